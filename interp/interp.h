@@ -1,0 +1,44 @@
+// The Runge experiment: interpolation nodes, Newton interpolation and the tabulation of the
+// interpolant of f(x) = 1 / (1 + x^2) on [-5, 5].
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+inline constexpr int32_t max_degree = 50;
+inline constexpr int32_t max_nodes = max_degree + 1;
+inline constexpr int32_t grid_points = 1000;
+
+// Subdivision type codes.
+inline constexpr int32_t subdivision_equidistant = 1;
+inline constexpr int32_t subdivision_chebyshev = 2;
+inline constexpr int32_t subdivision_other = 3;
+
+// Node, value and coefficient arrays hold n + 1 doubles of at most max_nodes.
+using node_array = double[max_nodes];
+
+// The grid step, the double nearest to 10/999, taken from its bit pattern.
+inline constexpr double grid_step = std::bit_cast<double>(UINT64_C(0x3F848020CD014802));
+// The double nearest to pi.
+inline constexpr double pi_double = std::bit_cast<double>(UINT64_C(0x400921FB54442D18));
+
+// Round to nearest, every exception masked, 53-bit significand where the FPU has a choice.
+void set_fp_environment();
+
+// x_k = (10 / n) * k - 5 for k = 0..n; the step is rounded once, then multiplied by k.
+// n + 1 passes; nothing is written when n + 1 <= 0. Callers pass n <= max_degree.
+void equidistant_nodes(const int32_t& n, node_array& x);
+
+// x_k = 5 * cos((2k + 1) * pi / (2(n + 1))) for k = 0..n, decreasing from near 5.
+void chebyshev_nodes(const int32_t& n, node_array& x);
+
+// Newton divided differences of (x_i, y_i), i = 0..n, then nested evaluation at t.
+// O(n^2) per call, nothing cached. Nodes must be pairwise distinct; equal nodes give
+// infinities or NaN (exceptions are masked).
+void newton_interpolate(const node_array& x, const node_array& y, const int32_t& n,
+                        const double& t, double& result);
+
+// One run behind Apply: checks the degree (1..50) and the type, builds the nodes, samples f,
+// tabulates p on the 1000-point grid into the plot table and shows it. Ends the process
+// with status 0 for a degree outside 1..50 or type 3; any other type returns at once.
+void runge_experiment(const int32_t& type, const int32_t& degree);
