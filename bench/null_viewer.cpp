@@ -15,6 +15,12 @@ extern "C" void FAGLSTARTWATCH(agl_descriptor*, int32_t*) {}
 extern "C" void FAGLSHOW(agl_descriptor*, int32_t*) {}
 extern "C" void FAGLNAME(agl_descriptor*, const char*, int32_t, int32_t*) {}
 extern "C" void FAGLCLOSE(agl_descriptor*, int32_t*) {}
-int32_t dialog_init(const int32_t&, dialog_record&) { return dialog_true; }
-int32_t run_modal(dialog_record&) { return 1; }
-int32_t dialog_release(dialog_record&) { return dialog_true; }
+int32_t dialog_init(const int32_t&, dialog_record&) {
+  return dialog_true;
+}
+int32_t run_modal(dialog_record&) {
+  return 1;
+}
+int32_t dialog_release(dialog_record&) {
+  return dialog_true;
+}

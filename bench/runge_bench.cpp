@@ -12,7 +12,9 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-int32_t divisions_per_point(int32_t n) { return n * (n + 1) / 2; }
+int32_t divisions_per_point(int32_t n) {
+  return n * (n + 1) / 2;
+}
 
 // Independent divisions, 1000 * n(n + 1) / 2 of them, in rounds over one array.
 double reference_pass(int32_t n) {
@@ -53,8 +55,12 @@ void table(benchmark::State& state, int32_t type) {
   state.counters["divisions"] = 1000.0 * divisions_per_point(n);
 }
 
-void BM_EquidistantTable(benchmark::State& state) { table(state, subdivision_equidistant); }
-void BM_ChebyshevTable(benchmark::State& state) { table(state, subdivision_chebyshev); }
+void BM_EquidistantTable(benchmark::State& state) {
+  table(state, subdivision_equidistant);
+}
+void BM_ChebyshevTable(benchmark::State& state) {
+  table(state, subdivision_chebyshev);
+}
 
 void BM_ReferenceDivisions(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));

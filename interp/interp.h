@@ -35,8 +35,8 @@ void chebyshev_nodes(const int32_t& n, node_array& x);
 // Newton divided differences of (x_i, y_i), i = 0..n, then nested evaluation at t.
 // O(n^2) per call, nothing cached. Nodes must be pairwise distinct; equal nodes give
 // infinities or NaN (exceptions are masked).
-void newton_interpolate(const node_array& x, const node_array& y, const int32_t& n,
-                        const double& t, double& result);
+void newton_interpolate(const node_array& x, const node_array& y, const int32_t& n, const double& t,
+                        double& result);
 
 // One run behind Apply: checks the degree (1..50) and the type, builds the nodes, samples f,
 // tabulates p on the 1000-point grid into the plot table and shows it. Ends the process

@@ -1,7 +1,7 @@
 #include "interp/interp.h"
 
-void newton_interpolate(const node_array& x, const node_array& y, const int32_t& n,
-                        const double& t, double& result) {
+void newton_interpolate(const node_array& x, const node_array& y, const int32_t& n, const double& t,
+                        double& result) {
   if (n < 0) {
     result = 0.0;  // no points: the zero polynomial
     return;

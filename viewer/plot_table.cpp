@@ -71,5 +71,9 @@ double& plot_element(const int32_t& row, const int32_t& column) {
   return *reinterpret_cast<double*>(descriptor.base + static_cast<uintptr_t>(byte));
 }
 
-const agl_descriptor& plot_table_descriptor() { return descriptor; }
-const int32_t& plot_viewer_status() { return viewer_status; }
+const agl_descriptor& plot_table_descriptor() {
+  return descriptor;
+}
+const int32_t& plot_viewer_status() {
+  return viewer_status;
+}

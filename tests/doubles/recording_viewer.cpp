@@ -29,11 +29,21 @@ call& record(const char* name, const agl_descriptor* d, const int32_t* status) {
 
 }  // namespace
 
-std::vector<call>& calls() { return log; }
-options& settings() { return opts; }
-std::vector<double>& table_at_show() { return table; }
-const void* last_block() { return block.get(); }
-int32_t last_block_bytes() { return block_bytes; }
+std::vector<call>& calls() {
+  return log;
+}
+options& settings() {
+  return opts;
+}
+std::vector<double>& table_at_show() {
+  return table;
+}
+const void* last_block() {
+  return block.get();
+}
+int32_t last_block_bytes() {
+  return block_bytes;
+}
 
 void reset() {
   log.clear();

@@ -13,7 +13,9 @@ namespace {
 
 constexpr double eps = std::numeric_limits<double>::epsilon();
 
-uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+uint64_t bits(double v) {
+  return std::bit_cast<uint64_t>(v);
+}
 
 // Distance in units in the last place between two finite doubles of the same sign.
 int64_t ulps(double a, double b) {

@@ -14,7 +14,9 @@
 
 namespace {
 
-uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+uint64_t bits(double v) {
+  return std::bit_cast<uint64_t>(v);
+}
 
 class RungeExperiment : public testing::Test {
  protected:
@@ -172,10 +174,9 @@ TEST_P(RungeExperimentEnds, WithStatusZeroBeforeAnyViewerCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InvalidChoices, RungeExperimentEnds,
-                         testing::Values(ending{1, 0}, ending{2, -1}, ending{1, 51},
-                                         ending{3, 51}, ending{0, 0}, ending{3, 5},
-                                         ending{3, 1}, ending{3, 50}, ending{2, INT32_MIN},
-                                         ending{1, INT32_MAX}));
+                         testing::Values(ending{1, 0}, ending{2, -1}, ending{1, 51}, ending{3, 51},
+                                         ending{0, 0}, ending{3, 5}, ending{3, 1}, ending{3, 50},
+                                         ending{2, INT32_MIN}, ending{1, INT32_MAX}));
 
 TEST_F(RungeExperiment, DegreeFiftyRunsNormally) {
   EXPECT_EQ(run(subdivision_chebyshev, 50).size(), 2000u);

@@ -39,8 +39,8 @@ void hand_off() {
 }
 
 const std::vector<std::string> expected_sequence = {
-    "agl_allocate", "FAGLSTARTWATCH", "FAGLSHOW",       "FAGLNAME",      "dialog_init",
-    "run_modal",    "dialog_release", "FAGLCLOSE",      "agl_deallocate"};
+    "agl_allocate", "FAGLSTARTWATCH", "FAGLSHOW",  "FAGLNAME",      "dialog_init",
+    "run_modal",    "dialog_release", "FAGLCLOSE", "agl_deallocate"};
 
 class HandOff : public testing::Test {
  protected:

@@ -12,7 +12,9 @@ namespace {
 bool hex_output = false;
 }
 
-void set_table_output_hex(bool hex) { hex_output = hex; }
+void set_table_output_hex(bool hex) {
+  hex_output = hex;
+}
 
 extern "C" int32_t agl_allocate(int32_t byte_count, agl_descriptor* descriptor, int32_t) {
   if (byte_count <= 0) return AGL_STATUS_NO_BLOCK;
@@ -21,9 +23,13 @@ extern "C" int32_t agl_allocate(int32_t byte_count, agl_descriptor* descriptor, 
   return block != nullptr ? AGL_STATUS_OK : AGL_STATUS_NO_BLOCK;
 }
 
-extern "C" void agl_deallocate(void* block, int32_t) { std::free(block); }
+extern "C" void agl_deallocate(void* block, int32_t) {
+  std::free(block);
+}
 
-extern "C" void FAGLSTARTWATCH(agl_descriptor*, int32_t* status) { *status = AGL_STATUS_OK; }
+extern "C" void FAGLSTARTWATCH(agl_descriptor*, int32_t* status) {
+  *status = AGL_STATUS_OK;
+}
 
 extern "C" void FAGLSHOW(agl_descriptor* d, int32_t* status) {
   if (d->base == 0) {
@@ -36,8 +42,8 @@ extern "C" void FAGLSHOW(agl_descriptor* d, int32_t* status) {
   for (int32_t j = lower; j < lower + d->dims[1].extent; ++j) {
     double v[2];
     for (int32_t i = 0; i < 2; ++i) {
-      const char* p = base + static_cast<std::ptrdiff_t>(d->dims[0].lower_bound + i) *
-                                 d->dims[0].stride +
+      const char* p = base +
+                      static_cast<std::ptrdiff_t>(d->dims[0].lower_bound + i) * d->dims[0].stride +
                       static_cast<std::ptrdiff_t>(j) * d->dims[1].stride;
       std::memcpy(&v[i], p, sizeof(double));
     }
@@ -62,5 +68,9 @@ int32_t dialog_init(const int32_t&, dialog_record& dialog) {
   dialog.state = nullptr;
   return dialog_true;
 }
-int32_t run_modal(dialog_record&) { return 1; }
-int32_t dialog_release(dialog_record&) { return dialog_true; }
+int32_t run_modal(dialog_record&) {
+  return 1;
+}
+int32_t dialog_release(dialog_record&) {
+  return dialog_true;
+}

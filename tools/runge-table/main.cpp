@@ -16,8 +16,8 @@ constexpr const char* usage =
     "  N is an integer from 1 to 50.\n";
 
 int fail(const char* what, std::string_view detail = "") {
-  std::fprintf(stderr, "runge-table: %s%.*s (try --help)\n", what,
-               static_cast<int>(detail.size()), detail.data());
+  std::fprintf(stderr, "runge-table: %s%.*s (try --help)\n", what, static_cast<int>(detail.size()),
+               detail.data());
   return 2;
 }
 
