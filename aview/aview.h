@@ -39,9 +39,12 @@ struct agl_descriptor {
 #define AGL_STATUS_BAD_SHAPE 3      // rank, extents or strides that do not fit the block
 #define AGL_STATUS_UNKNOWN_ARRAY 4  // descriptor never passed to FAGLSTARTWATCH
 #define AGL_STATUS_NO_WINDOW 5      // the viewer window could not be created
+#define AGL_STATUS_BAD_NAME 6       // negative name length, or no name with a positive length
 
 // Returns a zero-filled block of at least byte_count bytes; its address goes into the
-// descriptor's base word, which stays 0 on failure. Result 0 on success.
+// descriptor's base word, which is set to 0 on failure. Result 0 on success, else
+// AGL_STATUS_NO_BLOCK (negative byte count, no descriptor, out of memory). The allocation
+// flags are not examined.
 int32_t agl_allocate(int32_t byte_count, struct agl_descriptor* descriptor, int32_t flags);
 // Frees a block handed out by agl_allocate; any other address is ignored.
 void agl_deallocate(void* block, int32_t flags);

@@ -1,0 +1,46 @@
+// The six exports: C linkage, names fixed by aview.def. Each hands over to the session and
+// writes the status only through a pointer it was given.
+#include <windows.h>
+
+#include "aview/aview.h"
+#include "aview/viewer_session.h"
+
+namespace {
+
+void report(int32_t* status, int32_t value) {
+  if (status != nullptr) *status = value;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t agl_allocate(int32_t byte_count, agl_descriptor* descriptor, int32_t /*flags*/) {
+  return aview::viewer_session::instance().allocate(byte_count, descriptor);
+}
+
+void agl_deallocate(void* block, int32_t /*flags*/) {
+  aview::viewer_session::instance().deallocate(block);
+}
+
+void FAGLSTARTWATCH(agl_descriptor* descriptor, int32_t* status) {
+  report(status, aview::viewer_session::instance().start_watch(descriptor));
+}
+
+void FAGLSHOW(agl_descriptor* descriptor, int32_t* status) {
+  report(status, aview::viewer_session::instance().show(descriptor));
+}
+
+void FAGLNAME(agl_descriptor* descriptor, const char* name, int32_t length, int32_t* status) {
+  report(status, aview::viewer_session::instance().name(descriptor, name, length));
+}
+
+void FAGLCLOSE(agl_descriptor* descriptor, int32_t* status) {
+  report(status, aview::viewer_session::instance().close(descriptor));
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,265 @@
+// The six exports as the program uses them, against the real AView110.dll:
+// 1. allocation and release; 2. status codes of refused calls; 3. the watch refresh;
+// 4. show, name and the window title; 5. close, and a second cycle.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/aview/gui_wait.h"
+#include "tests/aview/held_table.h"
+
+namespace {
+
+using aview_test::held_table;
+using aview_test::only_viewer;
+using aview_test::pump_until;
+
+TEST(Allocate, ZeroFilledBlockOfAtLeastTheSizeInTheBaseWord) {
+  for (int32_t bytes : {16000, 1, 0, 100003}) {
+    agl_descriptor d{};
+    d.base = 0x1234;  // overwritten either way
+    EXPECT_EQ(agl_allocate(bytes, &d, 0), AGL_STATUS_OK) << bytes;
+    ASSERT_NE(d.base, 0u) << bytes;
+    auto* block = reinterpret_cast<unsigned char*>(d.base);
+    for (int32_t i = 0; i < bytes; ++i) ASSERT_EQ(block[i], 0) << "byte " << i << " of " << bytes;
+    std::memset(block, 0xAB, static_cast<std::size_t>(bytes));  // all of it is writable
+    agl_deallocate(block, 2);
+  }
+}
+
+TEST(Allocate, RefusedAllocationLeavesBaseZero) {
+  agl_descriptor d{};
+  d.base = 0x1234;
+  EXPECT_EQ(agl_allocate(-1, &d, 0), AGL_STATUS_NO_BLOCK);
+  EXPECT_EQ(d.base, 0u);
+  EXPECT_EQ(agl_allocate(16, nullptr, 0), AGL_STATUS_NO_BLOCK);
+}
+
+TEST(Allocate, TheBlockHoldsExactlyTheDescribedTable) {
+  // 2 x 1000 fits 16000 bytes; one column more does not, so the viewer refuses it.
+  held_table table;
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  FAGLCLOSE(&table.descriptor, &table.status);
+  table.descriptor.dims[1].extent = 1001;
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_BAD_SHAPE);
+  table.descriptor.dims[1].extent = 1000;
+}
+
+TEST(Deallocate, IgnoresAddressesItDidNotHandOut) {
+  void* foreign = std::malloc(64);
+  std::memset(foreign, 0x5A, 64);
+  double on_stack = 1.5;
+  agl_deallocate(foreign, 2);
+  agl_deallocate(&on_stack, 2);
+  agl_deallocate(nullptr, 0);
+  EXPECT_EQ(static_cast<unsigned char*>(foreign)[63], 0x5A);
+  std::free(foreign);  // still ours: a second free would have crashed
+  EXPECT_EQ(on_stack, 1.5);
+
+  agl_descriptor d{};
+  ASSERT_EQ(agl_allocate(64, &d, 0), AGL_STATUS_OK);
+  void* block = reinterpret_cast<void*>(d.base);
+  agl_deallocate(static_cast<char*>(block) + 8, 2);  // inside the block, not its start
+  agl_deallocate(block, 2);
+  agl_deallocate(block, 2);  // twice: ignored
+}
+
+TEST(Deallocate, ReleasedBlockIsNoLongerShown) {
+  held_table table;
+  const uintptr_t base = table.descriptor.base;
+  agl_deallocate(reinterpret_cast<void*>(base), 2);
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_NO_BLOCK);
+  table.descriptor.base = 0;
+}
+
+struct refusal {
+  const char* what;
+  void (*change)(agl_descriptor&);
+  int32_t expected;
+};
+
+const refusal refusals[] = {
+    {"no block", [](agl_descriptor& d) { d.base = 0; }, AGL_STATUS_NO_BLOCK},
+    {"not a block of ours", [](agl_descriptor& d) { d.base += 8; }, AGL_STATUS_NO_BLOCK},
+    {"type code 9", [](agl_descriptor& d) { d.flags = (9u << 24) | 1u; }, AGL_STATUS_BAD_TYPE},
+    {"4-byte elements", [](agl_descriptor& d) { d.element_length = 4; }, AGL_STATUS_BAD_TYPE},
+    {"rank 3", [](agl_descriptor& d) { d.rank = 3; }, AGL_STATUS_BAD_SHAPE},
+    {"extent beyond the block", [](agl_descriptor& d) { d.dims[1].extent = 5000; },
+     AGL_STATUS_BAD_SHAPE},
+    {"negative offset", [](agl_descriptor& d) { d.offset = -4000; }, AGL_STATUS_BAD_SHAPE},
+};
+
+TEST(Status, RefusedWatchWritesItsCodeAndRegistersNothing) {
+  for (const refusal& r : refusals) {
+    held_table table;
+    const agl_descriptor good = table.descriptor;
+    r.change(table.descriptor);
+    table.status = -99;
+    FAGLSTARTWATCH(&table.descriptor, &table.status);
+    EXPECT_EQ(table.status, r.expected) << r.what;
+    FAGLSHOW(&table.descriptor, &table.status);
+    EXPECT_EQ(table.status, AGL_STATUS_UNKNOWN_ARRAY) << r.what << ": show after a refused watch";
+    EXPECT_EQ(only_viewer(), nullptr) << r.what;
+    table.descriptor = good;
+  }
+}
+
+TEST(Status, ShowRefusesADescriptorThatWentBad) {
+  held_table table;
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  for (const refusal& r : refusals) {
+    const agl_descriptor good = table.descriptor;
+    r.change(table.descriptor);
+    FAGLSHOW(&table.descriptor, &table.status);
+    EXPECT_EQ(table.status, r.expected) << r.what;
+    EXPECT_EQ(only_viewer(), nullptr) << r.what;
+    table.descriptor = good;
+  }
+}
+
+TEST(Status, UnknownArraysAndBadNames) {
+  agl_descriptor never_watched{};
+  int32_t status = -99;
+  FAGLSHOW(&never_watched, &status);
+  EXPECT_EQ(status, AGL_STATUS_UNKNOWN_ARRAY);
+  status = -99;
+  FAGLNAME(&never_watched, "x", 1, &status);
+  EXPECT_EQ(status, AGL_STATUS_UNKNOWN_ARRAY);
+  status = -99;
+  FAGLCLOSE(&never_watched, &status);
+  EXPECT_EQ(status, AGL_STATUS_UNKNOWN_ARRAY);
+  status = -99;
+  FAGLSTARTWATCH(nullptr, &status);
+  EXPECT_EQ(status, AGL_STATUS_UNKNOWN_ARRAY);
+  FAGLSHOW(&never_watched, nullptr);  // no status to write: no crash
+
+  held_table table;
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  FAGLNAME(&table.descriptor, "abc", -1, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_BAD_NAME);
+  FAGLNAME(&table.descriptor, nullptr, 3, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_BAD_NAME);
+  FAGLNAME(&table.descriptor, nullptr, 0, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+}
+
+TEST(Status, SuccessWritesZero) {
+  held_table table;
+  table.status = 1;  // what the wait dialog leaves in it
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  table.status = 1;
+  FAGLSHOW(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  table.status = 1;
+  FAGLNAME(&table.descriptor, "t", 1, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  table.status = 1;
+  FAGLCLOSE(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+}
+
+TEST(Watch, AChangeInTheBlockShowsInTheOpenWindow) {
+  held_table table;
+  table.watch_show_name("Watched");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(aview_test::cell_text(viewer, 1, 4), L"2.5");
+  const LRESULT refreshes = SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0);
+
+  table.at(2, 5) = -42.125;
+  EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 4) == L"-42.125"; }))
+      << "expected -42.125, shown " << testing::PrintToString(aview_test::cell_text(viewer, 1, 4));
+  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes + 1);
+
+  table.at(1, 1000) = 1e300;  // the block's last column: the whole block is watched
+  EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 0, 999) == L"1e+300"; }))
+      << "shown " << testing::PrintToString(aview_test::cell_text(viewer, 0, 999));
+}
+
+TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
+  // Not the program's order, but it must not crash the caller: the window keeps what it had.
+  held_table table;
+  table.watch_show_name("Released early");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  agl_deallocate(reinterpret_cast<void*>(table.descriptor.base), 2);
+  const LRESULT refreshes = SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0);
+  // Let the watch timer run a few times.
+  static int ticks;
+  ticks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+  EXPECT_TRUE(pump_until([] { return ticks >= 4; }));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(IsWindow(viewer));
+  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes);
+  EXPECT_EQ(aview_test::cell_text(viewer, 1, 4), L"2.5");
+  table.descriptor.base = 0;
+}
+
+TEST(Show, OpensAVisibleTopLevelWindowTitledWithExactlyTheName) {
+  // Name bytes beyond the length are not part of the name; no terminator is needed.
+  const char buffer[] = {'L', 'a', 'g', 'r', 'a', 'n', 'g', 'e', ' ', 'i', 'n', 't', 'e',
+                         'r', 'p', 'o', 'l', 'a', 't', 'i', 'o', 'n', 'X', 'Y', 'Z'};
+  held_table table;
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  FAGLSHOW(&table.descriptor, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(IsWindowVisible(viewer));
+  EXPECT_EQ(GetAncestor(viewer, GA_ROOT), viewer);
+  EXPECT_EQ(GetWindow(viewer, GW_OWNER), nullptr);
+  FAGLNAME(&table.descriptor, buffer, 22, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  EXPECT_EQ(aview_test::window_title(viewer), L"Lagrange interpolation - Array viewer");
+
+  FAGLSHOW(&table.descriptor, &table.status);  // again: the same window, to the front
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  EXPECT_EQ(only_viewer(), viewer);
+}
+
+TEST(Close, DestroysTheWindowAndForgetsTheArray) {
+  for (int cycle = 1; cycle <= 2; ++cycle) {
+    held_table table;
+    table.at(2, 1) = 100.0 * cycle;
+    table.watch_show_name("Lagrange interpolation");
+    ASSERT_EQ(table.status, AGL_STATUS_OK) << "cycle " << cycle;
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr) << "cycle " << cycle;
+    EXPECT_EQ(aview_test::cell_text(viewer, 1, 0), cycle == 1 ? L"100" : L"200");
+    EXPECT_EQ(aview_test::current_view(viewer), 0) << "cycle " << cycle << " opens in Table";
+    table.status = 1;
+    FAGLCLOSE(&table.descriptor, &table.status);
+    EXPECT_EQ(table.status, AGL_STATUS_OK);
+    EXPECT_FALSE(IsWindow(viewer)) << "cycle " << cycle;
+    EXPECT_EQ(only_viewer(), nullptr);
+    FAGLSHOW(&table.descriptor, &table.status);
+    EXPECT_EQ(table.status, AGL_STATUS_UNKNOWN_ARRAY) << "the watch ended with the close";
+  }
+}
+
+TEST(Close, AWindowTheUserClosedReopensOnShow) {
+  held_table table;
+  table.watch_show_name("Closed by the user");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(viewer));
+  FAGLSHOW(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(aview_test::window_title(viewer), L"Closed by the user - Array viewer");
+  FAGLCLOSE(&table.descriptor, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+  EXPECT_FALSE(IsWindow(viewer));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// A table held the way the program holds its plot table: a block from agl_allocate described
+// as 2 x columns doubles, column by column, lower bounds 1. Closed and returned at the end.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "aview/aview.h"
+#include "aview/frame_commands.h"
+
+namespace aview_test {
+
+constexpr uint32_t real8_bits = static_cast<uint32_t>(AGL_TYPE_REAL8) << AGL_TYPE_SHIFT;
+
+struct held_table {
+  agl_descriptor descriptor{0, 8, 0, real8_bits, 2, {{2, 8, 1}, {0, 16, 1}}};
+  int32_t status = -99;
+
+  explicit held_table(int32_t columns = 1000) {
+    descriptor.dims[1].extent = columns;
+    agl_allocate(2 * columns * 8, &descriptor, 0);
+    descriptor.flags |= AGL_FLAG_ALLOCATED;
+    descriptor.offset = -24;
+    for (int32_t j = 1; j <= columns; ++j) {
+      at(1, j) = j;
+      at(2, j) = 0.5 * j;
+    }
+  }
+  held_table(const held_table&) = delete;
+  held_table& operator=(const held_table&) = delete;
+  ~held_table() {
+    FAGLCLOSE(&descriptor, &status);
+    if (descriptor.base != 0) agl_deallocate(reinterpret_cast<void*>(descriptor.base), 2);
+  }
+
+  double& at(int32_t row, int32_t column) {
+    return *reinterpret_cast<double*>(
+        descriptor.base + static_cast<uintptr_t>(descriptor.offset + 8 * row + 16 * column));
+  }
+
+  // The program's sequence up to the wait dialog.
+  void watch_show_name(const std::string& name) {
+    FAGLSTARTWATCH(&descriptor, &status);
+    FAGLSHOW(&descriptor, &status);
+    FAGLNAME(&descriptor, name.data(), static_cast<int32_t>(name.size()), &status);
+  }
+};
+
+inline std::wstring window_title(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+// The viewer windows of this thread, in no particular order.
+inline std::vector<HWND> viewer_windows() {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM list) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (lstrcmpW(name, aview::frame_class_name) == 0)
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+inline HWND only_viewer() {
+  const std::vector<HWND> all = viewer_windows();
+  return all.size() == 1 ? all[0] : nullptr;
+}
+
+inline HWND child_of_class(HWND parent, const wchar_t* class_name) {
+  return FindWindowExW(parent, nullptr, class_name, nullptr);
+}
+
+inline std::wstring cell_text(HWND viewer, int32_t row, int32_t column) {
+  aview::cell_text_request request;
+  request.row = row;
+  request.column = column;
+  if (SendMessageW(viewer, aview::msg_get_cell_text, 0, reinterpret_cast<LPARAM>(&request)) == 0)
+    return L"(no cell)";
+  return request.text;
+}
+
+inline int current_view(HWND viewer) {
+  return static_cast<int>(SendMessageW(viewer, aview::msg_get_view, 0, 0));
+}
+
+}  // namespace aview_test
