@@ -1,0 +1,159 @@
+// Modal runs: the owner is the dialog whose callback is running and is disabled meanwhile,
+// the loop ends with the dialog and returns its return value, -1 when no window can be
+// made, and a quit message seen inside is left for the outer loop.
+#include <gtest/gtest.h>
+
+#include "tests/dialog/dialog_test_support.h"
+
+namespace {
+
+dialog_record wait_record{nullptr};
+int32_t modal_result = -99;
+HWND owner_seen = nullptr;
+bool owner_enabled_seen = true;
+void (*drive_modal)(HWND dialog) = nullptr;  // what the modal dialog's set-up posts
+
+void modal_initialised(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
+  record_callback(dialog, id, reason);
+  if (reason == reason_initialised && drive_modal != nullptr) drive_modal(dialog_window(dialog));
+}
+
+void probe_owner(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
+  record_callback(dialog, id, reason);
+  owner_seen = GetWindow(dialog_window(dialog), GW_OWNER);
+  owner_enabled_seen = IsWindowEnabled(owner_seen) != FALSE;
+}
+
+int32_t wait_template = wait_template_id;
+
+// The Apply routine of the control dialog: a modal run, as the program's hand-off does.
+void apply_runs_modal(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
+  record_callback(dialog, id, reason);
+  dialog_init(wait_template, wait_record);
+  register_callback(wait_record, wait_template, modal_initialised);
+  register_callback(wait_record, probe_id, probe_owner);
+  modal_result = run_modal(wait_record);
+  dialog_release(wait_record);
+}
+
+void click(HWND dialog, int id) {
+  PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+class DialogModal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modal_result = -99;
+    owner_seen = nullptr;
+    owner_enabled_seen = true;
+    drive_modal = nullptr;
+    wait_template = wait_template_id;
+    ASSERT_EQ(dialog_init(control_template_id, f.record), dialog_true);
+    register_callback(f.record, apply_id, apply_runs_modal);
+    ASSERT_EQ(show_modeless(f.record, SW_SHOWNORMAL), dialog_true);
+    ASSERT_TRUE(drain());
+    callback_log.clear();
+  }
+  void TearDown() override { dialog_release(wait_record); }
+  void apply() {
+    PostMessageA(control_window(f.record, apply_id), BM_CLICK, 0, 0);
+    ASSERT_TRUE(pump_until([] { return modal_result != -99; })) << "the modal run never ended";
+  }
+  HWND window() const { return dialog_window(f.record); }
+
+  dialog_fixture f;
+};
+
+TEST_F(DialogModal, TheOwnerIsTheHandledDialogAndIsDisabledWhileTheRunLasts) {
+  wait_template = probe_template_id;
+  drive_modal = [](HWND d) {
+    click(d, probe_id);
+    click(d, IDOK);
+  };
+  apply();
+  EXPECT_EQ(modal_result, IDOK);
+  EXPECT_EQ(owner_seen, window());
+  EXPECT_FALSE(owner_enabled_seen) << "the owner took input during the modal run";
+  EXPECT_TRUE(IsWindowEnabled(window())) << "the owner stays disabled after the run";
+  EXPECT_EQ(callback_log, (std::vector<callback_event>{{apply_id, reason_clicked},
+                                                       {probe_template_id, reason_initialised},
+                                                       {probe_id, reason_clicked},
+                                                       {probe_template_id, reason_destroyed}}))
+      << to_string(callback_log);
+}
+
+TEST_F(DialogModal, EscCloseBoxAndAltF4DoNotEndTheWaitDialogOkDoes) {
+  drive_modal = [](HWND d) {
+    post_key(GetDlgItem(d, IDOK), VK_ESCAPE);
+    PostMessageA(d, WM_CLOSE, 0, 0);
+    PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    post_alt_f4(d);
+    click(d, IDOK);  // ends the run with 1 only if the dialog is still there
+  };
+  apply();
+  EXPECT_EQ(modal_result, IDOK);
+  EXPECT_TRUE(IsWindowEnabled(window()));
+}
+
+TEST_F(DialogModal, EnterPressesTheDefaultButton) {
+  drive_modal = [](HWND d) { post_key(GetDlgItem(d, IDOK), VK_RETURN); };
+  apply();
+  EXPECT_EQ(modal_result, IDOK);
+}
+
+TEST_F(DialogModal, RunsAgainAfterRelease) {
+  drive_modal = [](HWND d) { click(d, IDOK); };
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    modal_result = -99;
+    apply();
+    EXPECT_EQ(modal_result, IDOK);
+  }
+}
+
+TEST_F(DialogModal, AWindowThatCannotBeMadeGivesMinusOneAtOnce) {
+  for (const int32_t id : {int32_t{broken_template_id}, int32_t{missing_template_id}}) {
+    SCOPED_TRACE("template " + std::to_string(id));
+    wait_template = id;
+    modal_result = -99;
+    apply();
+    EXPECT_EQ(modal_result, -1);
+    EXPECT_TRUE(IsWindowEnabled(window()));
+  }
+}
+
+TEST_F(DialogModal, AQuitMessageEndsTheRunAndIsPostedAgain) {
+  drive_modal = [](HWND) { PostQuitMessage(7); };
+  quit_seen = false;
+  apply();
+  EXPECT_EQ(modal_result, 0) << "no button ended the dialog";
+  EXPECT_TRUE(IsWindowEnabled(window()));
+  ASSERT_TRUE(pump_until([] { return quit_seen; })) << "the quit message was swallowed";
+  EXPECT_EQ(quit_code, 7u);
+  quit_seen = false;
+}
+
+TEST(DialogModalTopLevel, WithoutAHandledDialogTheRunHasNoOwnerAndTheCancelButtonEndsIt) {
+  dialog_fixture f;
+  ASSERT_EQ(dialog_init(classic_template_id, f.record), dialog_true);
+  drive_modal = [](HWND d) {
+    owner_seen = GetWindow(d, GW_OWNER);
+    post_key(GetDlgItem(d, IDCANCEL), VK_ESCAPE);
+  };
+  owner_seen = reinterpret_cast<HWND>(1);
+  register_callback(f.record, classic_template_id, modal_initialised);
+  EXPECT_EQ(run_modal(f.record), IDCANCEL);
+  EXPECT_EQ(owner_seen, nullptr);
+  EXPECT_EQ(dialog_window(f.record), nullptr);
+  drive_modal = nullptr;
+  EXPECT_EQ(show_modeless(f.record, SW_SHOW), dialog_true) << "the record can be shown again";
+}
+
+TEST(DialogModalTopLevel, BrokenTemplateCannotBeShownModeless) {
+  dialog_fixture f;
+  ASSERT_EQ(dialog_init(broken_template_id, f.record), dialog_true);
+  EXPECT_EQ(show_modeless(f.record, SW_SHOW), dialog_false);
+  EXPECT_EQ(dialog_window(f.record), nullptr);
+}
+
+}  // namespace
