@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <string>
 
 std::vector<callback_event> callback_log;
 bool quit_seen = false;
@@ -11,8 +12,24 @@ namespace {
 constexpr UINT drain_marker = WM_APP + 77;
 bool marker_seen = false;
 
+// Under Wine without a window manager (Xvfb) every destroyed top-level window waits two
+// seconds for a manager that never answers. Unmanaged windows do not wait; the setting is
+// this program's own and read when the first window is made.
+void leave_windows_unmanaged_under_wine() {
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return;
+  wchar_t program[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  const wchar_t* name = program;
+  for (const wchar_t* p = program; *p != 0; ++p)
+    if (*p == L'\\' || *p == L'/') name = p + 1;
+  const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + name + L"\\X11 Driver";
+  RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Managed", REG_SZ, L"N", 4);
+}
+
 // The classic test template holds a control of this class, which the layer does not know.
 const bool panel_class_registered = [] {
+  leave_windows_unmanaged_under_wine();
   WNDCLASSW panel{};
   panel.lpfnWndProc = DefWindowProcW;
   panel.hInstance = GetModuleHandleW(nullptr);
