@@ -48,7 +48,10 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
   if (!(step > 0) || !finite(step)) return out;
   double top = std::max(std::abs(vlo), std::abs(vhi));
   // A hair of tolerance so that ends like 0.35 / 0.05 = 6.9999... still get their tick.
-  double k0 = std::ceil(vlo / step - 1e-9), k1 = std::floor(vhi / step + 1e-9);
+  // The tolerance grows with the multiple: near 1e7 steps a quotient is off by 1e-9 already.
+  auto slack = [](double q) { return 1e-9 + std::abs(q) * 1e-12; };
+  double qlo = vlo / step, qhi = vhi / step;
+  double k0 = std::ceil(qlo - slack(qlo)), k1 = std::floor(qhi + slack(qhi));
   if (!(k1 - k0 < 1000)) return out;
   for (double k = k0; k <= k1; k += 1) {
     double v = k * step;

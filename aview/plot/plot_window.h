@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "aview/array_snapshot.h"
+#include "aview/plot/plot_types.h"
 
 namespace aview::plot {
 
-enum class plot_mode { vector, graph };
-enum class y_scale { linear, log, symlog };
-
 // Creates the plot child window (WS_CHILD | WS_VISIBLE) with the given control id; registers
-// the window class on first use. Returns nullptr on failure.
+// the window class on first use. Returns nullptr on failure. Key presses the plot does not
+// use itself are sent on to the parent as WM_KEYDOWN, so the frame's shortcuts keep working
+// while the plot has the focus.
 HWND create_plot_window(HWND parent, int id);
 
 // Hands the window its data. The snapshot must stay valid until the next call or until the
@@ -49,6 +49,10 @@ struct plot_state {
   bool can_forward = false;
   bool log_possible = false;      // some finite y is > 0
   bool symlog_suggested = false;  // data spans many decades and changes sign
+  bool fitted = true;             // the view is the fit of the data
+  double x0 = 0, x1 = 1;          // the visible range, data units
+  double y0 = 0, y1 = 1;
+  RECT area{};  // the plot area in client pixels
 };
 plot_state get_plot_state(HWND plot);
 
