@@ -234,7 +234,12 @@ HWND build_toolbar(HWND parent) {
       button.iBitmap = I_IMAGENONE;
       button.idCommand = static_cast<int>(*c);
       button.fsState = TBSTATE_ENABLED;
-      button.fsStyle = BTNS_AUTOSIZE | BTNS_SHOWTEXT | BTNS_BUTTON;
+      const bool view = *c == cmd_view_table || *c == cmd_view_vector || *c == cmd_view_graph;
+      const bool toggle = *c == cmd_markers || (*c >= cmd_y_linear && *c <= cmd_y_symlog);
+      button.fsStyle = static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT |
+                                         (view     ? BTNS_CHECKGROUP
+                                          : toggle ? BTNS_CHECK
+                                                   : BTNS_BUTTON));
       button.iString = reinterpret_cast<INT_PTR>(label_of(*c)->button);
       buttons.push_back(button);
     }
@@ -384,8 +389,9 @@ void show_help(frame_state& s) {
     text += L"\n";
   }
   text +=
-      L"\nIn the plot: wheel to zoom around the cursor, drag to pan, right-drag (or Shift+drag) "
-      L"a rectangle to zoom, double-click to fit.";
+      L"\nIn the plot: the wheel zooms around the cursor, dragging zooms to a rectangle, "
+      L"dragging with the right button pans, a double-click fits. The arrow keys pan the plot "
+      L"or scroll the table; Page Up and Page Down scroll the table by a page.";
   MessageBoxW(s.window, text.c_str(), L"Array viewer help", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -529,6 +535,15 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
     }
     return 0;
   }
+  if (header->hwndFrom == s.toolbar && header->code == NM_CUSTOMDRAW) {
+    // The flat toolbar is transparent; give it the face colour under its buttons.
+    const auto* draw = reinterpret_cast<const NMTBCUSTOMDRAW*>(header);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+      FillRect(draw->nmcd.hdc, &draw->nmcd.rc, GetSysColorBrush(COLOR_BTNFACE));
+      return CDRF_DODEFAULT;
+    }
+    return CDRF_DODEFAULT;
+  }
   if (header->code == TTN_GETDISPINFOW) {
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(header));
     static std::wstring tip;  // must outlive the call; one tooltip shows at a time
@@ -627,6 +642,8 @@ bool register_frame_class() {
     window_class.hInstance = this_module();
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The views cover the client area; the flat toolbar shows this brush through.
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = frame_class_name;
     return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }();
