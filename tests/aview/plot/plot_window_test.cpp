@@ -144,9 +144,16 @@ struct parent_window {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"PlotTestParent";
     RegisterClassW(&wc);
-    hwnd = CreateWindowExW(0, L"PlotTestParent", L"plot test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
-                           10, 700, 500, nullptr, nullptr, wc.hInstance, nullptr);
+    // A popup without a caption is not given to a window manager, so it closes at once.
+    hwnd = CreateWindowExW(0, L"PlotTestParent", L"plot test", WS_POPUP | WS_VISIBLE, 10, 10, 700,
+                           500, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  // A fresh plot child for each test; the parent stays, as a destroyed top-level window
+  // waits for a window manager under Wine.
+  void new_plot() {
+    if (plot) DestroyWindow(plot);
+    last = {}, notifications = 0, forwarded_keys.clear();
     plot = create_plot_window(hwnd, 77);
     MoveWindow(plot, 0, 0, 640, 440, TRUE);
   }
@@ -176,7 +183,13 @@ struct parent_window {
 
 class PlotWindow : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { parent = new parent_window; }
+  static void TearDownTestSuite() {
+    delete parent;
+    parent = nullptr;
+  }
   void SetUp() override {
+    parent->new_plot();
     ASSERT_NE(w.plot, nullptr);
     set_plot_data(w.plot, &data, plot_mode::vector);
     ASSERT_TRUE(pump_until([&] { return GetUpdateRect(w.plot, nullptr, FALSE) == FALSE; }));
@@ -192,9 +205,12 @@ class PlotWindow : public ::testing::Test {
   }
 
   array_snapshot data = vector_table({0, 1, 2, 3, 4}, {0, 10, 0, 5, nan});
-  parent_window w;
+  static parent_window* parent;
+  parent_window& w = *parent;
   plot_state s;
 };
+
+parent_window* PlotWindow::parent = nullptr;
 
 TEST_F(PlotWindow, FitsTheDataAtFirst) {
   EXPECT_TRUE(s.fitted);

@@ -1,0 +1,96 @@
+// Times the Vector view of a 2 x 1000 table rendered into a 1280 x 800 memory bitmap, and
+// the nearest-point search. Best of several rounds, in milliseconds; run under Wine.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "aview/plot/plot_render.h"
+#include "aview/plot/plot_window.h"
+
+using namespace aview::plot;
+
+namespace {
+
+double now_ms() {
+  static const double period = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return 1000.0 / static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * period;
+}
+
+// Best time per call over `rounds` rounds of `calls` calls each.
+double best_of(int rounds, int calls, const std::function<void()>& body) {
+  double best = 1e300;
+  body();  // warm up
+  for (int r = 0; r < rounds; ++r) {
+    double t0 = now_ms();
+    for (int i = 0; i < calls; ++i) body();
+    best = std::min(best, (now_ms() - t0) / calls);
+  }
+  return best;
+}
+
+aview::array_snapshot table() {
+  aview::array_snapshot a;
+  a.name = "Lagrange interpolation";
+  a.rows = 2, a.columns = 1000;
+  for (int j = 0; j < 1000; ++j) {
+    double x = -5 + j * (10.0 / 999);
+    // Wild near the ends like an equidistant interpolant, smooth in the middle.
+    double y = 1 / (1 + x * x) + 0.5 * std::pow(x / 5, 10) * std::cos(9 * x);
+    a.values.push_back(x);
+    a.values.push_back(y);
+  }
+  return a;
+}
+
+}  // namespace
+
+int main() {
+  const int width = 1280, height = 800;
+  aview::array_snapshot data = table();
+  plot_series series = make_series(data, plot_mode::vector);
+  dib_surface target;
+  if (!target.resize(width, height)) return 1;
+  const RECT area{0, 0, width, height};
+
+  render_input in;
+  in.series = &series;
+  in.view = fit_view(series, in.transform);
+  render_cache cache;
+  double repaint = best_of(5, 40, [&] { render_plot(target.dc(), area, in, cache); });
+  in.markers = true;
+  double markers = best_of(5, 40, [&] { render_plot(target.dc(), area, in, cache); });
+  in.markers = false;
+  in.transform = {y_scale::symlog, symlog_constant(profile_y(series))};
+  in.view = fit_view(series, in.transform);
+  double symlog = best_of(5, 40, [&] { render_plot(target.dc(), area, in, cache); });
+  double cold = best_of(5, 10, [&] { paint_plot(target.dc(), area, data, {}); });
+
+  in.transform = {};
+  in.view = fit_view(series, in.transform);
+  view_mapping m = layout_plot(in, width, height, cache);
+  int k = 0;
+  volatile std::size_t sink = 0;
+  double hit = best_of(5, 2000, [&] {
+    double px = m.area.left + (k * 37 % 1000) * (m.area.right - m.area.left) / 1000.0;
+    double py = m.area.top + (k * 53 % 800) * (m.area.bottom - m.area.top) / 800.0;
+    ++k;
+    sink = sink + find_nearest(series, in.transform, m, px, py).point;
+  });
+
+  std::printf("render Vector 2x1000 into 1280x800, repaint (window path): %.3f ms/frame\n",
+              repaint);
+  std::printf("render Vector 2x1000 into 1280x800, with point markers:   %.3f ms/frame\n", markers);
+  std::printf("render Vector 2x1000 into 1280x800, symlog y axis:        %.3f ms/frame\n", symlog);
+  std::printf("paint_plot 2x1000 into 1280x800, cold (fresh buffers):    %.3f ms/frame\n", cold);
+  std::printf("nearest-point hit test, 1000 points:                      %.4f ms\n", hit);
+  return 0;
+}

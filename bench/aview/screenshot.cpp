@@ -1,0 +1,73 @@
+// Renders the Vector view of Runge tables computed with the engine into PNG files:
+//   aview_screenshot OUTPUT_DIR
+// degree 10 with equidistant and Chebyshev nodes, and degree 50 equidistant on a symlog axis.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "aview/plot/gdi.h"
+#include "aview/plot/plot_window.h"
+#include "interp/interp.h"
+
+using namespace aview::plot;
+
+namespace {
+
+aview::array_snapshot runge_table(int32_t type, int32_t degree) {
+  node_array x{}, y{};
+  if (type == subdivision_equidistant)
+    equidistant_nodes(degree, x);
+  else
+    chebyshev_nodes(degree, x);
+  for (int i = 0; i <= degree; ++i) y[i] = 1 / (x[i] * x[i] + 1);
+  aview::array_snapshot a;
+  a.name = "Lagrange interpolation";
+  a.rows = 2, a.columns = grid_points;
+  for (int j = 1; j <= grid_points; ++j) {
+    const double t = (j - 1) * grid_step - 5;
+    double p = 0;
+    newton_interpolate(x, y, degree, t, p);
+    a.values.push_back(t);
+    a.values.push_back(p);
+  }
+  return a;
+}
+
+bool write_png(const std::wstring& dir, const wchar_t* name, int32_t type, int32_t degree,
+               y_scale scale, const wchar_t* title) {
+  const int width = 1280, height = 800;
+  dib_surface image;
+  if (!image.resize(width, height)) return false;
+  aview::array_snapshot table = runge_table(type, degree);
+  plot_options options;
+  options.scale = scale;
+  options.title = title;
+  paint_plot(image.dc(), RECT{0, 0, width, height}, table, options);
+  GdiFlush();
+  auto png = encode_png(reinterpret_cast<const uint8_t*>(image.bits()), width, height, width * 4);
+  std::wstring path = dir + L"\\" + name;
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return false;
+  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  ok = std::fclose(f) == 0 && ok;
+  std::printf("%ls: %zu bytes\n", path.c_str(), png.size());
+  return ok;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  set_fp_environment();
+  std::wstring dir = argc > 1 ? argv[1] : L".";
+  bool ok = write_png(dir, L"vector-equidistant-10.png", subdivision_equidistant, 10,
+                      y_scale::linear, L"Lagrange interpolation: degree 10, equidistant nodes");
+  ok = write_png(dir, L"vector-chebyshev-10.png", subdivision_chebyshev, 10, y_scale::linear,
+                 L"Lagrange interpolation: degree 10, Chebyshev nodes") &&
+       ok;
+  ok = write_png(dir, L"vector-equidistant-50-symlog.png", subdivision_equidistant, 50,
+                 y_scale::symlog,
+                 L"Lagrange interpolation: degree 50, equidistant nodes, symmetric log y axis") &&
+       ok;
+  return ok ? 0 : 1;
+}
