@@ -115,7 +115,8 @@ std::vector<tick> decade_ticks(const axis_transform& t, double lo, double hi, in
     every = every == 1 ? 2 : every == 2 ? 5 : every * 2;
   for (double v : inside) {
     long k = v == 0 ? 0 : static_cast<long>(std::round(std::log10(std::abs(v) / t.c)));
-    bool major = v == 0 || k % every == 0;
+    // +-c sits only log10(2) from 0: a label there would run into the one at 0.
+    bool major = v == 0 || (k % every == 0 && k != 0);
     out.push_back({t.forward(v), major ? (v == 0 ? "0" : decade_label(v)) : "", major});
   }
   return out;

@@ -143,6 +143,13 @@ TEST(Symlog, TicksAreDecadesOnBothSidesOfZero) {
     }
   }
   EXPECT_TRUE(negative && positive);
+  // Labelled ticks keep about a decade apart, also next to 0, so their labels do not collide.
+  double previous = -INFINITY;
+  for (const auto& k : ticks) {
+    if (!k.major) continue;
+    EXPECT_GE(k.at - previous, 0.9) << k.label;
+    previous = k.at;
+  }
 }
 
 TEST(Ticks, LinearStepsAreOneTwoFive) {
