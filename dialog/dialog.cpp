@@ -222,7 +222,9 @@ int32_t run_modal(dialog_record& dialog) {
   HWND window = create_dialog_window(*state, owner);
   if (window != nullptr && state->window == window) {
     ShowWindow(window, SW_SHOW);
-    if (owner != nullptr) EnableWindow(owner, FALSE);
+    // An owner that is disabled already (by a run further out) stays so afterwards.
+    const bool disable_owner = owner != nullptr && IsWindowEnabled(owner);
+    if (disable_owner) EnableWindow(owner, FALSE);
     MSG msg;
     while (!state->modal_ended && state->window != nullptr) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -238,7 +240,7 @@ int32_t run_modal(dialog_record& dialog) {
       }
     }
     // The owner first, so that activation returns to it when this window goes.
-    if (owner != nullptr) EnableWindow(owner, TRUE);
+    if (disable_owner) EnableWindow(owner, TRUE);
     if (state->window != nullptr) DestroyWindow(state->window);
   }
   const int32_t result = window != nullptr ? state->return_value : -1;

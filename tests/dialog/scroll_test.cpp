@@ -179,3 +179,66 @@ TEST(DialogVerticalScrollBar, VerticalScrollBarsFollowTheSameModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scroll bar worked with the mouse: the control tracks the button itself until the
+// button goes up, so the release is posted before the press is sent.
+class DialogScrollBarMouse : public DialogScrollBar {
+ protected:
+  SCROLLBARINFO parts() const {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    GetScrollBarInfo(bar(), OBJID_CLIENT, &info);
+    return info;
+  }
+  LPARAM at(int x) const {
+    RECT client;
+    GetClientRect(bar(), &client);
+    return MAKELPARAM(x, (client.bottom - client.top) / 2);
+  }
+  void press(int x, int release_x) {
+    PostMessageA(bar(), WM_MOUSEMOVE, MK_LBUTTON, at(release_x));
+    PostMessageA(bar(), WM_LBUTTONUP, 0, at(release_x));
+    SendMessageA(bar(), WM_LBUTTONDOWN, MK_LBUTTON, at(x));
+    ASSERT_TRUE(drain());
+  }
+  int width() const {
+    RECT client;
+    GetClientRect(bar(), &client);
+    return client.right - client.left;
+  }
+};
+
+TEST_F(DialogScrollBarMouse, ArrowsTroughAndThumb) {
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+  ASSERT_GT(width(), 4 * arrow);
+  const int right_arrow = width() - arrow / 2;
+  const int left_arrow = arrow / 2;
+
+  set_int(f.record, scroll_id, 21, index_position);
+  press(right_arrow, right_arrow);
+  EXPECT_EQ(edit_text(), "21") << "right arrow at the end";
+  set_int(f.record, scroll_id, 1, index_position);
+  press(left_arrow, left_arrow);
+  EXPECT_EQ(edit_text(), "1") << "left arrow at the start";
+
+  set_int(f.record, scroll_id, 15, index_position);
+  const int right_trough = (parts().xyThumbBottom + width() - arrow) / 2;
+  callback_log.clear();
+  press(right_trough, right_trough);
+  EXPECT_EQ(edit_text(), "21") << "trough right of the thumb at 15";
+  EXPECT_EQ(callback_log, (std::vector<callback_event>{{scroll_id, reason_changed}}))
+      << to_string(callback_log);
+
+  const int thumb = (parts().xyThumbTop + parts().xyThumbBottom) / 2;
+  press(thumb, arrow / 2);
+  EXPECT_EQ(edit_text(), "1") << "thumb dragged fully to the left";
+  EXPECT_EQ(GetScrollPos(bar(), SB_CTL), 1);
+  const int thumb_now = (parts().xyThumbTop + parts().xyThumbBottom) / 2;
+  press(thumb_now, width() - 1);
+  EXPECT_EQ(edit_text(), "21") << "thumb dragged fully to the right";
+  EXPECT_EQ(GetScrollPos(bar(), SB_CTL), 21);
+}
+
+}  // namespace
