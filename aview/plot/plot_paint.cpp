@@ -364,11 +364,49 @@ view_mapping layout_plot(const render_input& in, int width, int height, render_c
   return l.map;
 }
 
-view_mapping render_plot(HDC target, const RECT& area, const render_input& in, render_cache& c) {
+namespace {
+
+// A target that is a plain 32-bit DIB section filling the area, with no offsets, scaling or
+// clipping, is drawn into directly: no back buffer and no copy. Anything else goes through
+// the back buffer.
+bool direct_canvas(HDC target, const RECT& area, canvas& cv) {
   const int width = area.right - area.left, height = area.bottom - area.top;
-  if (width <= 0 || height <= 0 || !c.surface.resize(width, height)) return {};
-  HDC dc = c.surface.dc();
-  canvas cv{c.surface.bits(), width, height, width};
+  if (area.left != 0 || area.top != 0) return false;
+  HGDIOBJ bitmap = GetCurrentObject(target, OBJ_BITMAP);
+  DIBSECTION ds{};
+  if (!bitmap || GetObjectW(bitmap, sizeof ds, &ds) != static_cast<int>(sizeof ds)) return false;
+  if (ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits || ds.dsBmih.biCompression != BI_RGB)
+    return false;
+  if (ds.dsBm.bmWidth != width || std::abs(ds.dsBmih.biHeight) != height) return false;
+  POINT viewport{}, window{};
+  GetViewportOrgEx(target, &viewport);
+  GetWindowOrgEx(target, &window);
+  if (viewport.x || viewport.y || window.x || window.y) return false;
+  if (GetGraphicsMode(target) != GM_COMPATIBLE || GetMapMode(target) != MM_TEXT) return false;
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  const int clipped = GetClipRgn(target, clip);
+  DeleteObject(clip);
+  if (clipped != 0) return false;
+  const std::ptrdiff_t stride = ds.dsBm.bmWidthBytes / 4;
+  auto* bits = static_cast<uint32_t*>(ds.dsBm.bmBits);
+  // The sign of biHeight does not come back the same everywhere: ask GDI where (0, 0) is.
+  // The whole canvas is painted over afterwards anyway.
+  uint32_t* last_row = bits + (height - 1) * stride;
+  GdiFlush();
+  bits[0] = 0, last_row[0] = 0;
+  SetPixelV(target, 0, 0, RGB(1, 2, 3));
+  GdiFlush();
+  if ((bits[0] & 0xFFFFFF) == 0x010203)
+    cv = {bits, width, height, stride};
+  else if ((last_row[0] & 0xFFFFFF) == 0x010203)
+    cv = {last_row, width, height, -stride};
+  else
+    return false;
+  return true;
+}
+
+view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
+  const int width = cv.width, height = cv.height;
   GdiFlush();
   fill(cv, 0, 0, width, height, background);
   ensure_fonts(c, in.dpi);
@@ -376,27 +414,45 @@ view_mapping render_plot(HDC target, const RECT& area, const render_input& in, r
   const bool empty = !in.series || in.series->curves.empty() || in.series->points() == 0;
   if (empty) {
     draw_message(dc, c, width, height, L"No data to plot");
-  } else {
-    layout l = compute_layout(dc, in, width, height, c);
-    used = l.map;
-    draw_grid(cv, l);
-    draw_curves(cv, l, in, c);
-    draw_frame_and_ticks(cv, l);
-    draw_legend(dc, cv, l, in, c);
-    GdiFlush();
-    if (in.show_drag) {
-      int x0 = std::min(in.drag_from.x, in.drag_to.x), x1 = std::max(in.drag_from.x, in.drag_to.x);
-      int y0 = std::min(in.drag_from.y, in.drag_to.y), y1 = std::max(in.drag_from.y, in.drag_to.y);
-      blend_fill(cv, x0, y0, x1 + 1, y1 + 1, 0x1F5FBF, 40);
-      fill(cv, x0, y0, x1 + 1, y0 + 1, 0x1F5FBF);
-      fill(cv, x0, y1, x1 + 1, y1 + 1, 0x1F5FBF);
-      fill(cv, x0, y0, x0 + 1, y1 + 1, 0x1F5FBF);
-      fill(cv, x1, y0, x1 + 1, y1 + 1, 0x1F5FBF);
-    }
-    draw_labels(dc, l, in, c, width);
+    return used;
   }
+  layout l = compute_layout(dc, in, width, height, c);
+  used = l.map;
+  draw_grid(cv, l);
+  draw_curves(cv, l, in, c);
+  draw_frame_and_ticks(cv, l);
+  draw_legend(dc, cv, l, in, c);
   GdiFlush();
-  BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
+  if (in.show_drag) {
+    int x0 = std::min(in.drag_from.x, in.drag_to.x), x1 = std::max(in.drag_from.x, in.drag_to.x);
+    int y0 = std::min(in.drag_from.y, in.drag_to.y), y1 = std::max(in.drag_from.y, in.drag_to.y);
+    blend_fill(cv, x0, y0, x1 + 1, y1 + 1, 0x1F5FBF, 40);
+    fill(cv, x0, y0, x1 + 1, y0 + 1, 0x1F5FBF);
+    fill(cv, x0, y1, x1 + 1, y1 + 1, 0x1F5FBF);
+    fill(cv, x0, y0, x0 + 1, y1 + 1, 0x1F5FBF);
+    fill(cv, x1, y0, x1 + 1, y1 + 1, 0x1F5FBF);
+  }
+  draw_labels(dc, l, in, c, width);
+  GdiFlush();
+  return used;
+}
+
+}  // namespace
+
+view_mapping render_plot(HDC target, const RECT& area, const render_input& in, render_cache& c) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return {};
+  canvas cv;
+  if (direct_canvas(target, area, cv)) {
+    const int saved = SaveDC(target);
+    view_mapping used = draw(target, cv, in, c);
+    RestoreDC(target, saved);
+    return used;
+  }
+  if (!c.surface.resize(width, height)) return {};
+  cv = {c.surface.bits(), width, height, width};
+  view_mapping used = draw(c.surface.dc(), cv, in, c);
+  BitBlt(target, area.left, area.top, width, height, c.surface.dc(), 0, 0, SRCCOPY);
   return used;
 }
 

@@ -2,6 +2,11 @@
 // zoom, pan, view history, linear / log / symmetric-log y axes and the nearest point.
 // The frame window creates it, hands it the data, forwards its commands and shows the
 // status text it sends.
+//
+// Mouse: wheel zooms about the cursor (Ctrl: x only, Shift: y only); left drag zooms to the
+// rectangle (a thin one zooms one axis); right or middle drag, or Shift + left drag, pans;
+// double-click fits. Keys while it has the focus: Home fit, Backspace or Alt+Left back,
+// Alt+Right forward, + and - zoom, arrows pan, M point markers.
 #pragma once
 
 #include <windows.h>

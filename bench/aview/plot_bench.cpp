@@ -73,6 +73,19 @@ int main() {
   in.view = fit_view(series, in.transform);
   double symlog = best_of(5, 40, [&] { render_plot(target.dc(), area, in, cache); });
   double cold = best_of(5, 10, [&] { paint_plot(target.dc(), area, data, {}); });
+  // A device-dependent bitmap cannot be drawn into directly: the path of WM_PAINT, back buffer
+  // and one copy.
+  in.transform = {};
+  in.view = fit_view(series, in.transform);
+  HDC screen = GetDC(nullptr);
+  HDC ddb_dc = CreateCompatibleDC(screen);
+  HBITMAP ddb = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old_bitmap = SelectObject(ddb_dc, ddb);
+  double buffered = best_of(5, 40, [&] { render_plot(ddb_dc, area, in, cache); });
+  SelectObject(ddb_dc, old_bitmap);
+  DeleteObject(ddb);
+  DeleteDC(ddb_dc);
+  ReleaseDC(nullptr, screen);
 
   in.transform = {};
   in.view = fit_view(series, in.transform);
@@ -86,11 +99,11 @@ int main() {
     sink = sink + find_nearest(series, in.transform, m, px, py).point;
   });
 
-  std::printf("render Vector 2x1000 into 1280x800, repaint (window path): %.3f ms/frame\n",
-              repaint);
-  std::printf("render Vector 2x1000 into 1280x800, with point markers:   %.3f ms/frame\n", markers);
-  std::printf("render Vector 2x1000 into 1280x800, symlog y axis:        %.3f ms/frame\n", symlog);
-  std::printf("paint_plot 2x1000 into 1280x800, cold (fresh buffers):    %.3f ms/frame\n", cold);
-  std::printf("nearest-point hit test, 1000 points:                      %.4f ms\n", hit);
+  std::printf("render Vector 2x1000 into a 1280x800 memory bitmap: %.3f ms/frame\n", repaint);
+  std::printf("  the same through the back buffer (WM_PAINT path): %.3f ms/frame\n", buffered);
+  std::printf("  with point markers: %.3f ms/frame\n", markers);
+  std::printf("  with a symlog y axis: %.3f ms/frame\n", symlog);
+  std::printf("  paint_plot, fresh fonts and buffers each frame: %.3f ms/frame\n", cold);
+  std::printf("nearest-point hit test, 1000 points: %.4f ms\n", hit);
   return 0;
 }

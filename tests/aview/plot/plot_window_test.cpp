@@ -113,6 +113,26 @@ TEST(PaintPlot, GapsAndDegenerateData) {
   }
 }
 
+// A plain DIB at the origin is drawn into directly, anything else through the back buffer:
+// both give the same pixels.
+TEST(PaintPlot, DirectAndBufferedPathsAgree) {
+  auto data = runge_like();
+  bitmap direct(500, 300), offset(600, 300);
+  paint_plot(direct.dib.dc(), RECT{0, 0, 500, 300}, data, {});
+  paint_plot(offset.dib.dc(), RECT{100, 0, 600, 300}, data, {});
+  GdiFlush();
+  int differ = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 500; ++x) {
+      if (direct.at(x, y) != offset.at(x + 100, y) && differ < 5)
+        ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << direct.at(x, y) << " vs "
+                      << offset.at(x + 100, y);
+      differ += direct.at(x, y) != offset.at(x + 100, y);
+    }
+  EXPECT_EQ(differ, 0) << "pixels that differ";
+  EXPECT_GT(direct.count(first_curve_colour), 200);
+}
+
 // A parent that records what the plot tells it.
 struct parent_window {
   HWND hwnd = nullptr;
