@@ -16,6 +16,8 @@ using sym_initialize_fn = BOOL(WINAPI*)(HANDLE, PCSTR, BOOL);
 using sym_set_options_fn = DWORD(WINAPI*)(DWORD);
 using sym_from_addr_fn = BOOL(WINAPI*)(HANDLE, DWORD64, PDWORD64, PSYMBOL_INFO);
 using sym_get_line_fn = BOOL(WINAPI*)(HANDLE, DWORD64, PDWORD, PIMAGEHLP_LINE64);
+using sym_load_module_fn = DWORD64(WINAPI*)(HANDLE, HANDLE, PCSTR, PCSTR, DWORD64, DWORD,
+                                            PMODLOAD_DATA, DWORD);
 using message_box_fn = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT);
 
 template <typename F>
@@ -35,23 +37,24 @@ const char* base_name(const char* path) {
   return name;
 }
 
-void name_image(traceback_frame& frame, void* pc) {
+HMODULE name_image(traceback_frame& frame, void* pc, char (&path)[MAX_PATH]) {
   HMODULE module = nullptr;
   if (!GetModuleHandleExA(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
           static_cast<LPCSTR>(pc), &module)) {
-    return;
+    return nullptr;
   }
-  char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(module, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return;
+  if (length == 0 || length >= sizeof path) return nullptr;
   copy_text(frame.image, sizeof frame.image, base_name(path));
+  return module;
 }
 
 struct symbol_lookup {
   HANDLE process = nullptr;
   sym_from_addr_fn from_addr = nullptr;
   sym_get_line_fn get_line = nullptr;
+  sym_load_module_fn load_module = nullptr;
 };
 
 // dbghelp is loaded only here, on the error path: a normal run never needs it.
@@ -63,12 +66,27 @@ symbol_lookup open_symbols() {
   auto set_options = lookup<sym_set_options_fn>(dbghelp, "SymSetOptions");
   symbols.from_addr = lookup<sym_from_addr_fn>(dbghelp, "SymFromAddr");
   symbols.get_line = lookup<sym_get_line_fn>(dbghelp, "SymGetLineFromAddr64");
+  symbols.load_module = lookup<sym_load_module_fn>(dbghelp, "SymLoadModuleEx");
   if (initialize == nullptr) return {};
   if (set_options != nullptr)
     set_options(SYMOPT_UNDNAME | SYMOPT_LOAD_LINES | SYMOPT_DEFERRED_LOADS);
-  if (!initialize(GetCurrentProcess(), nullptr, TRUE)) return {};
+  // Only the modules that appear in the traceback get their symbols read: reading every
+  // loaded module's debug information takes seconds.
+  if (!initialize(GetCurrentProcess(), nullptr, FALSE)) return {};
   symbols.process = GetCurrentProcess();
   return symbols;
+}
+
+// Reads a module's symbols once, at its first frame.
+void load_symbols(const symbol_lookup& symbols, HMODULE module, const char* path,
+                  HMODULE (&loaded)[traceback_max_frames], int32_t& loaded_count) {
+  if (symbols.process == nullptr || symbols.load_module == nullptr) return;
+  for (int32_t k = 0; k < loaded_count; ++k) {
+    if (loaded[k] == module) return;
+  }
+  loaded[loaded_count++] = module;
+  symbols.load_module(symbols.process, nullptr, path, nullptr,
+                      static_cast<DWORD64>(reinterpret_cast<uintptr_t>(module)), 0, nullptr, 0);
 }
 
 void name_routine(traceback_frame& frame, const symbol_lookup& symbols, DWORD64 address) {
@@ -105,15 +123,23 @@ __attribute__((noinline)) int32_t walk_traceback(traceback_frame (&frames)[trace
   const USHORT count = RtlCaptureStackBackTrace(2, traceback_max_frames, pcs, nullptr);
   if (count == 0) return 0;
   const symbol_lookup symbols = open_symbols();
+  HMODULE loaded[traceback_max_frames];
+  int32_t loaded_count = 0;
+  int32_t walked = 0;
   for (USHORT k = 0; k < count; ++k) {
-    traceback_frame& frame = frames[k];
+    traceback_frame& frame = frames[walked];
     std::memset(&frame, 0, sizeof frame);
     frame.pc = reinterpret_cast<uintptr_t>(pcs[k]);
-    name_image(frame, pcs[k]);
+    char path[MAX_PATH];
+    const HMODULE module = name_image(frame, pcs[k], path);
+    // Beyond the thread's first routine the unwinder may report words that are no code.
+    if (module == nullptr) break;
+    ++walked;
+    load_symbols(symbols, module, path, loaded, loaded_count);
     // A return address points behind its call; look up the call itself.
     name_routine(frame, symbols, static_cast<DWORD64>(frame.pc - 1));
   }
-  return count;
+  return walked;
 }
 
 bool show_runtime_error_box(const char* text) {
