@@ -42,6 +42,9 @@ inline constexpr UINT msg_get_cell_text = WM_APP + 3;
 inline constexpr UINT msg_save_csv = WM_APP + 4;
 // Returns the table's significant digits (6 or 17).
 inline constexpr UINT msg_get_digits = WM_APP + 5;
+// lParam: const wchar_t* path; writes the plot as the window shows it there as PNG.
+// Returns 1 on success.
+inline constexpr UINT msg_save_png = WM_APP + 6;
 
 struct cell_text_request {
   int32_t row = 0;     // 0-based

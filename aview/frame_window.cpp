@@ -412,6 +412,13 @@ bool save_csv(frame_state& s, const std::wstring& path) {
   return write_file(path, text.data(), text.size());
 }
 
+bool save_png(frame_state& s, const std::wstring& path) {
+  RECT area;
+  GetClientRect(s.plot, &area);
+  const std::vector<uint8_t> png = plot_host_png(s.plot, area.right, area.bottom);
+  return !png.empty() && write_file(path, png.data(), png.size());
+}
+
 void save_current(frame_state& s) {
   std::wstring name = widen_name(s.array->snapshot.name);
   for (wchar_t& c : name)
@@ -420,15 +427,7 @@ void save_current(frame_state& s) {
   file_kind kind = s.view == view_kind::table ? file_kind::csv : file_kind::png;
   std::wstring path;
   if (!ask_save_path(s.window, name, path, kind)) return;
-  bool written = false;
-  if (kind == file_kind::csv) {
-    written = save_csv(s, path);
-  } else {
-    RECT area;
-    GetClientRect(s.plot, &area);
-    const std::vector<uint8_t> png = plot_host_png(s.plot, area.right, area.bottom);
-    written = !png.empty() && write_file(path, png.data(), png.size());
-  }
+  const bool written = kind == file_kind::csv ? save_csv(s, path) : save_png(s, path);
   if (!written)
     MessageBoxW(s.window, (L"Could not write " + path).c_str(), L"Array viewer",
                 MB_OK | MB_ICONWARNING);
@@ -618,6 +617,8 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return save_csv(*s, reinterpret_cast<const wchar_t*>(lparam)) ? 1 : 0;
     case msg_get_digits:
       return table_digits(s->table);
+    case msg_save_png:
+      return save_png(*s, reinterpret_cast<const wchar_t*>(lparam)) ? 1 : 0;
     default:
       break;
   }

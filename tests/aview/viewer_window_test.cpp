@@ -252,6 +252,96 @@ TEST(SaveCsv, FileReadsBackToTheSameDoubles) {
   EXPECT_FALSE(std::getline(lines, line)) << "extra lines";
 }
 
+TEST(Copy, PlotGoesToTheClipboardAsAPicture) {
+  held_table table;
+  table.watch_show_name("Copied plot");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
+  RECT shown{};
+  // The plot is the largest visible child.
+  for (HWND child = GetWindow(viewer, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetClientRect(child, &r);
+    if (IsWindowVisible(child) && r.right * r.bottom > shown.right * shown.bottom) shown = r;
+  }
+  ASSERT_TRUE(OpenClipboard(viewer));
+  HANDLE data = GetClipboardData(CF_DIB);
+  ASSERT_NE(data, nullptr) << "no picture on the clipboard";
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+  EXPECT_EQ(header->biWidth, shown.right);
+  EXPECT_EQ(header->biHeight, shown.bottom);
+  EXPECT_EQ(header->biBitCount, 32);
+  // Not a blank picture: the curve and the labels differ from the background.
+  const auto* pixels = reinterpret_cast<const uint32_t*>(header + 1);
+  const std::size_t count = static_cast<std::size_t>(header->biWidth) * header->biHeight;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    differing += (pixels[i] & 0xFFFFFF) != (pixels[0] & 0xFFFFFF);
+  EXPECT_GT(differing, count / 200) << "of " << count << " pixels";
+  GlobalUnlock(data);
+  CloseClipboard();
+}
+
+TEST(SavePng, WritesAPngFileOfThePlot) {
+  held_table table;
+  table.watch_show_name("Saved plot");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  wchar_t directory[MAX_PATH];
+  GetTempPathW(MAX_PATH, directory);
+  const std::wstring path = std::wstring(directory) + L"aview_window_test.png";
+  ASSERT_EQ(SendMessageW(viewer, aview::msg_save_png, 0, reinterpret_cast<LPARAM>(path.c_str())),
+            1);
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  ASSERT_NE(file, nullptr);
+  unsigned char head[24] = {};
+  EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
+  std::fclose(file);
+  DeleteFileW(path.c_str());
+  const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_EQ(std::memcmp(head, signature, 8), 0) << "PNG signature";
+  EXPECT_EQ(std::memcmp(head + 12, "IHDR", 4), 0);
+  const uint32_t width = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+  EXPECT_GT(width, 100u);
+}
+
+// F1 opens the help box; it lists the shortcuts. The box runs its own loop, so the check
+// runs from a thread timer inside that loop and closes it.
+std::wstring help_text;
+bool help_closed = false;
+
+void CALLBACK inspect_help_box(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindWindowW(L"#32770", L"Array viewer help");
+  if (box == nullptr) return;
+  wchar_t text[4096] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 4096);
+  help_text = text;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  help_closed = true;
+}
+
+TEST(Help, F1ListsTheShortcuts) {
+  held_table table;
+  table.watch_show_name("Help");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  help_text.clear();
+  help_closed = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, inspect_help_box);
+  post_key(table_child(viewer), VK_F1);
+  EXPECT_TRUE(pump_until(
+      [] { return help_closed && FindWindowW(L"#32770", L"Array viewer help") == nullptr; }));
+  KillTimer(nullptr, timer);
+  for (const wchar_t* expected : {L"Ctrl+C", L"Ctrl+S", L"F1", L"Home", L"Alt+Left", L"\tT"})
+    EXPECT_NE(help_text.find(expected), std::wstring::npos)
+        << "help box lacks " << testing::PrintToString(std::wstring(expected)) << " in "
+        << testing::PrintToString(help_text);
+}
+
 // A caller's modal dialog (the program's wait dialog) runs its own loop; the viewer's keys
 // must still work while it is open.
 struct modal_script {
