@@ -46,8 +46,14 @@ std::unique_ptr<control> make_control(const control_template& entry) {
     }
     case edit_class:
       return make_edit_box(entry);
-    case static_class:
-      return make_static_text(entry);
+    case static_class: {
+      // Pictures and frames keep what the template gave them; only texts are addressed.
+      const uint32_t type = entry.style & SS_TYPEMASK;
+      if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+          type == SS_LEFTNOWORDWRAP)
+        return make_static_text(entry);
+      break;
+    }
     case list_box_class:
       return make_list_box(entry);
     case scroll_bar_class:

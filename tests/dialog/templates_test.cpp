@@ -50,7 +50,8 @@ TEST(DialogTemplates, ClassicTemplateKeepsKindsItDoesNotKnowAndIgnoresThem) {
                             {classic_edit_id, "", true},
                             {vertical_scroll_id, "<false>", true},
                             {multi_list_id, "<false>", false},
-                            {panel_id, "<false>", false}});
+                            {panel_id, "<false>", false},
+                            {frame_id, "<false>", false}});
   int32_t value = 99;
   EXPECT_EQ(get_int(f.record, check_box_id, value), dialog_false);
   EXPECT_EQ(value, 99);
@@ -121,7 +122,7 @@ TEST(DialogTemplateReader, ReadsIdsStylesAndClassesOfBothForms) {
   const auto old = read_dialog_template(classic.data(), classic.size());
   ASSERT_TRUE(old.has_value());
   EXPECT_FALSE(old->extended);
-  ASSERT_EQ(old->controls.size(), 6u);
+  ASSERT_EQ(old->controls.size(), 7u);
   EXPECT_EQ(old->controls[0].id, IDCANCEL);
   EXPECT_EQ(old->controls[0].class_name.ordinal, 0x0080);
   EXPECT_EQ(lstrcmpiA(old->controls[5].class_name.text.c_str(), "TestPanel"), 0)

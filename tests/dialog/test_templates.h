@@ -20,3 +20,4 @@
 #define vertical_scroll_id 5
 #define multi_list_id 6
 #define panel_id 7
+#define frame_id 8
