@@ -12,6 +12,7 @@ namespace {
 struct window_search {
   DWORD process_id;
   const char* title;
+  bool prefix;
   HWND found;
 };
 
@@ -22,7 +23,8 @@ BOOL CALLBACK match_window(HWND window, LPARAM data) {
   if (owner != search->process_id) return TRUE;
   char title[256] = "";
   GetWindowTextA(window, title, sizeof title);
-  if (std::string(title) != search->title) return TRUE;
+  const std::string text = title;
+  if (search->prefix ? text.rfind(search->title, 0) != 0 : text != search->title) return TRUE;
   search->found = window;
   return FALSE;
 }
@@ -141,16 +143,16 @@ std::optional<DWORD> program::wait_exit(DWORD milliseconds) {
   return code;
 }
 
-HWND program::find_window(const char* title) const {
-  window_search search{info_.dwProcessId, title, nullptr};
+HWND program::find_window(const char* title, bool prefix) const {
+  window_search search{info_.dwProcessId, title, prefix, nullptr};
   EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-HWND program::wait_window(const char* title, DWORD milliseconds) {
+HWND program::wait_window(const char* title, DWORD milliseconds, bool prefix) {
   HWND found = nullptr;
   wait_until(
-      *this, [&] { return (found = find_window(title)) != nullptr; }, milliseconds);
+      *this, [&] { return (found = find_window(title, prefix)) != nullptr; }, milliseconds);
   return found;
 }
 

@@ -48,9 +48,10 @@ class program {
   bool barrier();
   // The exit code once the process has ended within the time, else nothing.
   std::optional<DWORD> wait_exit(DWORD milliseconds = 10000);
-  // A top-level window of this process with this title, waiting for it to appear.
-  HWND wait_window(const char* title, DWORD milliseconds = 10000);
-  HWND find_window(const char* title) const;
+  // A top-level window of this process with this title (or one that starts with it),
+  // waiting for it to appear.
+  HWND wait_window(const char* title, DWORD milliseconds = 10000, bool prefix = false);
+  HWND find_window(const char* title, bool prefix = false) const;
   HWND focus() const;
   // A control of one of the program's dialogs, waiting for the dialog to have created it.
   HWND wait_control(HWND dialog_window, int id, DWORD milliseconds = 10000);

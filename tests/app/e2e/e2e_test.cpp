@@ -584,4 +584,48 @@ TEST_F(Runge, TwoHundredApplyCyclesKeepResourcesBounded) {
   exit_with_status_zero();
 }
 
+// 8. The real viewer ---------------------------------------------------------------------------
+
+std::string window_titles(DWORD process_id) {
+  struct search {
+    DWORD id;
+    std::string titles;
+  } found{process_id, ""};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* f = reinterpret_cast<search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != f->id) return TRUE;
+        char title[256] = "";
+        GetWindowTextA(window, title, sizeof title);
+        f->titles += std::string(" \"") + title + "\"";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.titles;
+}
+
+TEST_F(Runge, RealViewerShowsTheTableUntilOkInTheWaitDialog) {
+  if (GetFileAttributesA((program_directory(viewer_library::real) + "\\runge.exe").c_str()) ==
+      INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "the real AView110.dll is not built";
+  }
+  start_options options;
+  options.viewer = viewer_library::real;
+  start(options);
+  select(subdivision_equidistant);
+  set_degree_text("10");
+  HWND wait = open_wait([&] { post_click(p.apply); });
+  ASSERT_NE(nullptr, wait);
+  // The viewer may add its own name behind the table's.
+  HWND viewer = p.wait_window("Lagrange interpolation", 10000, true);
+  ASSERT_NE(nullptr, viewer) << "no viewer window; the program's windows:" << window_titles(p.id());
+  EXPECT_TRUE(IsWindowVisible(viewer));
+  dismiss_wait(wait);
+  EXPECT_TRUE(wait_until(p, [&] { return !IsWindow(viewer) || !IsWindowVisible(viewer); }))
+      << "OK in the wait dialog closes the viewer window";
+  exit_with_status_zero();
+}
+
 }  // namespace
