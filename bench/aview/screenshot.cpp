@@ -1,6 +1,7 @@
 // Renders the Vector view of Runge tables computed with the engine into PNG files:
 //   aview_screenshot OUTPUT_DIR
-// degree 10 with equidistant and Chebyshev nodes, and degree 50 equidistant on a symlog axis.
+// degree 10 with equidistant and Chebyshev nodes, degree 50 equidistant on a symlog axis, and
+// the Graph view of the degree-10 table.
 #include <windows.h>
 
 #include <cstdio>
@@ -35,13 +36,14 @@ aview::array_snapshot runge_table(int32_t type, int32_t degree) {
 }
 
 bool write_png(const std::wstring& dir, const wchar_t* name, int32_t type, int32_t degree,
-               y_scale scale, const wchar_t* title) {
+               y_scale scale, const wchar_t* title, plot_mode mode = plot_mode::vector) {
   const int width = 1280, height = 800;
   dib_surface image;
   if (!image.resize(width, height)) return false;
   aview::array_snapshot table = runge_table(type, degree);
   plot_options options;
   options.scale = scale;
+  options.mode = mode;
   options.title = title;
   paint_plot(image.dc(), RECT{0, 0, width, height}, table, options);
   GdiFlush();
@@ -68,6 +70,10 @@ int wmain(int argc, wchar_t** argv) {
   ok = write_png(dir, L"vector-equidistant-50-symlog.png", subdivision_equidistant, 50,
                  y_scale::symlog,
                  L"Lagrange interpolation: degree 50, equidistant nodes, symmetric log y axis") &&
+       ok;
+  ok = write_png(dir, L"graph-equidistant-10.png", subdivision_equidistant, 10, y_scale::linear,
+                 L"Graph view: both rows of the degree-10 table against the column index",
+                 plot_mode::graph) &&
        ok;
   return ok ? 0 : 1;
 }
