@@ -1,6 +1,9 @@
-// The viewer window: 1. views switched by command, key and menu; 2. view and place
-// remembered per name; 3. table digits; 4. copy and CSV; 5. keys work under a caller's modal
-// dialog loop.
+// The viewer window: 1. views switched by command, key, toolbar and menu; 2. view and place
+// remembered per name; 3. table digits and bounds; 4. copy, CSV and PNG; 5. the help box;
+// 6. keys work under a caller's modal dialog loop.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,6 +70,32 @@ TEST(Views, SwitchByKeys) {
     post_key(target, step.key);
     EXPECT_TRUE(pump_until([&] { return aview_test::current_view(viewer) == step.view; }))
         << "key " << static_cast<char>(step.key) << ": expected view " << step.view << ", shown "
+        << aview_test::current_view(viewer);
+  }
+}
+
+TEST(Views, SwitchByToolbar) {
+  held_table table;
+  table.watch_show_name("Views by toolbar");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND toolbar = aview_test::child_of_class(viewer, L"ToolbarWindow32");
+  ASSERT_NE(toolbar, nullptr);
+  const struct {
+    UINT command;
+    int view;
+  } clicks[] = {
+      {aview::cmd_view_graph, 2}, {aview::cmd_view_vector, 1}, {aview::cmd_view_table, 0}};
+  for (const auto& click : clicks) {
+    RECT button{};
+    ASSERT_TRUE(SendMessageW(toolbar, TB_GETRECT, click.command, reinterpret_cast<LPARAM>(&button)))
+        << "no toolbar button " << click.command;
+    const LPARAM at =
+        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    PostMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(toolbar, WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(pump_until([&] { return aview_test::current_view(viewer) == click.view; }))
+        << "button " << click.command << ": expected view " << click.view << ", shown "
         << aview_test::current_view(viewer);
   }
 }
