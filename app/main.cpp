@@ -34,8 +34,9 @@ void destroy_callback(dialog_record&, const int32_t&, const int32_t& reason) {
   if (reason == reason_destroyed) PostQuitMessage(0);
 }
 
-// The start-up code passes the show command of the start-up information: wShowWindow when
-// STARTF_USESHOWWINDOW is set, else SW_SHOWDEFAULT. The end-to-end tests check both.
+// The MinGW-w64 start-up code (__tmainCRTStartup) passes the show command of the start-up
+// information: wShowWindow when STARTF_USESHOWWINDOW is set, else SW_SHOWDEFAULT. The
+// end-to-end tests start the program both ways.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int start_show_command) {
   set_fp_environment();
 
