@@ -116,7 +116,6 @@ struct frame_state {
   HWND status = nullptr;
   HWND table = nullptr;
   HWND plot = nullptr;
-  accelerator_table accelerators;
   gdi_object<HFONT> font;
   int refresh_count = 0;
   std::wstring plot_text;
@@ -128,9 +127,27 @@ frame_state* state_of(HWND window) {
 
 HINSTANCE this_module();
 
+// The command of a key press, 0 if it is not a shortcut. Shift is only told apart where a
+// shortcut asks for it, so that "+" works whichever key makes it.
+UINT shortcut_command(const MSG& message) {
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool alt = message.message == WM_SYSKEYDOWN ? (message.lParam & (1 << 29)) != 0
+                                                    : GetKeyState(VK_MENU) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  for (const shortcut& entry : shortcuts) {
+    if (entry.key != message.wParam) continue;
+    if (((entry.modifiers & FCONTROL) != 0) != control) continue;
+    if (((entry.modifiers & FALT) != 0) != alt) continue;
+    if ((entry.modifiers & FSHIFT) != 0 && !shift) continue;
+    return entry.command;
+  }
+  return 0;
+}
+
 // The keyboard shortcuts work whatever message loop serves the window (here usually the
-// caller's modal dialog loop): a message hook of this thread translates them for our
-// windows before they are dispatched.
+// caller's modal dialog loop): a message hook of this thread turns them into commands for
+// our windows before they are dispatched. The command is posted, not run inside the hook,
+// since some open dialogs of their own.
 HHOOK keyboard_hook = nullptr;
 int open_frames = 0;
 
@@ -143,9 +160,10 @@ LRESULT CALLBACK translate_shortcuts(int code, WPARAM wparam, LPARAM lparam) {
       wchar_t name[64] = {};
       if (root != nullptr && GetClassNameW(root, name, 64) > 0 &&
           lstrcmpW(name, frame_class_name) == 0) {
-        const frame_state* s = state_of(root);
-        if (s != nullptr && TranslateAcceleratorW(root, s->accelerators.get(), message))
+        if (const UINT command = shortcut_command(*message)) {
+          PostMessageW(root, WM_COMMAND, MAKEWPARAM(command, 1), 0);
           message->message = WM_NULL;
+        }
       }
     }
   }
@@ -163,14 +181,6 @@ void frame_closed() {
     UnhookWindowsHookEx(keyboard_hook);
     keyboard_hook = nullptr;
   }
-}
-
-HACCEL build_accelerators() {
-  std::vector<ACCEL> table;
-  for (const shortcut& entry : shortcuts)
-    table.push_back({static_cast<BYTE>(FVIRTKEY | entry.modifiers), entry.key,
-                     static_cast<WORD>(entry.command)});
-  return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
 void append_item(HMENU menu, UINT command) {
@@ -441,7 +451,6 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   s->array = static_cast<watched_array*>(create.lpCreateParams);
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
-  s->accelerators.reset(build_accelerators());
   s->font.reset(create_ui_font(s->dpi));
   s->toolbar = build_toolbar(window);
   SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);

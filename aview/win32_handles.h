@@ -73,23 +73,6 @@ class paint_scope {
   HDC dc_ = nullptr;
 };
 
-class accelerator_table {
- public:
-  accelerator_table() = default;
-  explicit accelerator_table(HACCEL table) : table_(table) {}
-  accelerator_table(const accelerator_table&) = delete;
-  accelerator_table& operator=(const accelerator_table&) = delete;
-  ~accelerator_table() { reset(); }
-  void reset(HACCEL table = nullptr) {
-    if (table_ != nullptr) DestroyAcceleratorTable(table_);
-    table_ = table;
-  }
-  HACCEL get() const { return table_; }
-
- private:
-  HACCEL table_ = nullptr;
-};
-
 // Draws through `paint(dc, area)` into an off-screen bitmap, then copies it to `target` in
 // one blit: no flicker.
 template <typename Paint>
