@@ -24,6 +24,11 @@ uint32_t curve_colour(std::size_t i) {
   return palette[i % std::size(palette)];
 }
 
+int CALLBACK face_exists(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
 // The first installed face of a short list, found once per process.
 const wchar_t* ui_face() {
   static const std::wstring face = [] {
@@ -35,13 +40,7 @@ const wchar_t* ui_face() {
       lf.lfCharSet = DEFAULT_CHARSET;
       wcsncpy(lf.lfFaceName, c, LF_FACESIZE - 1);
       bool exists = false;
-      EnumFontFamiliesExW(
-          dc, &lf,
-          [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
-            *reinterpret_cast<bool*>(p) = true;
-            return 0;
-          },
-          reinterpret_cast<LPARAM>(&exists), 0);
+      EnumFontFamiliesExW(dc, &lf, face_exists, reinterpret_cast<LPARAM>(&exists), 0);
       if (exists) {
         found = c;
         break;
