@@ -194,3 +194,43 @@ TEST_F(DialogEvents, AReleasedRecordOwnsNoWindowAndItsWindowReachesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A routine may release its own record; the layer keeps what it still uses until the
+// callback is over.
+void release_own_record(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
+  record_callback(dialog, id, reason);
+  dialog_release(dialog);
+}
+
+TEST(DialogRelease, ARoutineMayReleaseItsOwnRecord) {
+  struct release_case {
+    const char* name;
+    int32_t id;  // where the releasing routine is registered
+    int32_t reason;
+    bool exit_ends_window;  // false once the record is gone: the window reaches nothing
+  };
+  for (const release_case c : {release_case{"on a click", apply_id, reason_clicked, false},
+                               {"on destruction", control_template_id, reason_destroyed, true},
+                               {"while set up", control_template_id, reason_initialised, false}}) {
+    SCOPED_TRACE(c.name);
+    dialog_fixture f;
+    ASSERT_EQ(dialog_init(control_template_id, f.record), dialog_true);
+    ASSERT_EQ(register_callback(f.record, c.id, release_own_record, c.reason), dialog_true);
+    ASSERT_EQ(show_modeless(f.record, SW_SHOWNORMAL), dialog_true);
+    HWND window = FindWindowA(nullptr, "Runge example");
+    ASSERT_NE(window, nullptr);
+    SendMessageA(GetDlgItem(window, apply_id), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(window, exit_id), BM_CLICK, 0, 0);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(IsWindow(window) == FALSE, c.exit_ends_window);
+    if (IsWindow(window)) DestroyWindow(window);
+    EXPECT_EQ(f.record.state, nullptr);
+    EXPECT_EQ(callback_log, (std::vector<callback_event>{{c.id, c.reason}}))
+        << to_string(callback_log);
+    callback_log.clear();
+  }
+}
+
+}  // namespace
