@@ -68,24 +68,22 @@ struct command_label {
 };
 
 constexpr command_label labels[] = {
-    {cmd_copy, L"&Copy", L"Copy", L"Copy the table as text, or the plot as a picture"},
-    {cmd_save, L"&Save as...", L"Save", L"Save the table as CSV or the plot as PNG"},
+    {cmd_copy, L"&Copy", L"Copy", L"Copy: table as text, plot as picture"},
+    {cmd_save, L"&Save as...", L"Save", L"Save: table as CSV, plot as PNG"},
     {cmd_close, L"C&lose window", nullptr, L"Close this window"},
-    {cmd_view_table, L"&Table", L"Table", L"Table view: every element with its indices"},
-    {cmd_view_vector, L"&Vector", L"Vector", L"Vector view: row 1 is x, rows 2.. are y"},
-    {cmd_view_graph, L"&Graph", L"Graph", L"Graph view: each row against its column index"},
-    {cmd_full_precision, L"&Full precision (17 digits)", nullptr,
-     L"Table: 6 or 17 significant digits"},
-    {cmd_fit, L"&Fit to data", L"Fit", L"Fit the plot to the data (also double-click)"},
+    {cmd_view_table, L"&Table", L"Table", L"Table view of every element"},
+    {cmd_view_vector, L"&Vector", L"Vector", L"Vector view: row 1 is x"},
+    {cmd_view_graph, L"&Graph", L"Graph", L"Graph view: rows by column"},
+    {cmd_full_precision, L"&Full precision (17 digits)", nullptr, L"Table digits: 6 or 17"},
+    {cmd_fit, L"&Fit to data", L"Fit", L"Fit the plot to the data"},
     {cmd_back, L"&Back", L"Back", L"Previous plot view"},
     {cmd_forward, L"F&orward", L"Forward", L"Next plot view"},
-    {cmd_zoom_in, L"Zoom &in", nullptr, L"Zoom in (also the mouse wheel)"},
+    {cmd_zoom_in, L"Zoom &in", nullptr, L"Zoom in"},
     {cmd_zoom_out, L"Zoom o&ut", nullptr, L"Zoom out"},
     {cmd_markers, L"Point &markers", L"Markers", L"Point markers on or off"},
     {cmd_y_linear, L"&Linear y axis", L"Linear", L"Linear y axis"},
-    {cmd_y_log, L"L&og y axis", L"Log", L"Logarithmic y axis (positive values)"},
-    {cmd_y_symlog, L"&Symmetric log y axis", L"Symlog",
-     L"Symmetric logarithmic y axis (many decades, both signs)"},
+    {cmd_y_log, L"L&og y axis", L"Log", L"Log y axis (values > 0)"},
+    {cmd_y_symlog, L"&Symmetric log y axis", L"Symlog", L"Symmetric log y axis"},
     {cmd_help, L"&Keyboard shortcuts", L"Help", L"This list"},
 };
 
@@ -394,7 +392,7 @@ void show_help(frame_state& s) {
   std::wstring text = L"Keyboard shortcuts\n\n";
   for (const command_label& label : labels) {
     text += keys_of(label.command, L", ", true);
-    text += L"\t";
+    text += L"  \u2014  ";
     text += label.help;
     text += L"\n";
   }
