@@ -112,6 +112,9 @@ void notify_status(plot_window_state& s) {
     }
   } else if (s.mapping_valid) {
     text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
+    if (s.transform.scale != y_scale::symlog && suggest_symlog(s.profile))
+      text =
+          L"The values span many decades on both sides of zero: try the symlog y axis.   " + text;
   }
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));

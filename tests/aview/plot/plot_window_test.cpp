@@ -133,6 +133,28 @@ TEST(PaintPlot, DirectAndBufferedPathsAgree) {
   EXPECT_GT(direct.count(first_curve_colour), 200);
 }
 
+// Twice the DPI: text, margins and lines grow with it.
+TEST(PaintPlot, ScalesWithTheDpi) {
+  auto data = runge_like();
+  bitmap normal(800, 500), doubled(800, 500);
+  paint_plot(normal.dib.dc(), RECT{0, 0, 800, 500}, data, {});
+  plot_options high;
+  high.dpi = 192;
+  paint_plot(doubled.dib.dc(), RECT{0, 0, 800, 500}, data, high);
+  GdiFlush();
+  // The first column of the frame's left edge: the margin for the tick labels.
+  auto frame_left = [](const bitmap& b) {
+    for (int x = 0; x < 400; ++x)
+      if (b.at(x, 250) == 0x8A9099) return x;
+    return -1;
+  };
+  int a = frame_left(normal), b = frame_left(doubled);
+  ASSERT_GT(a, 0);
+  EXPECT_GT(b, a * 3 / 2) << "left margin at 96 dpi " << a << ", at 192 dpi " << b;
+  EXPECT_GT(doubled.count(first_curve_colour), normal.count(first_curve_colour) * 3 / 2)
+      << "thicker curve";
+}
+
 // A parent that records what the plot tells it.
 struct parent_window {
   HWND hwnd = nullptr;
@@ -358,6 +380,8 @@ TEST_F(PlotWindow, ScaleCommands) {
   array_snapshot wide = vector_table(x, y);
   set_plot_data(w.plot, &wide, plot_mode::vector);
   EXPECT_TRUE(get_plot_state(w.plot).symlog_suggested);
+  plot_status_notify hint = w.move(1, 1);  // outside the plot area: the hint
+  EXPECT_NE(std::wstring(hint.text).find(L"symlog"), std::wstring::npos) << hint.text;
   ASSERT_TRUE(run_plot_command(w.plot, plot_command::y_symlog));
   plot_state sl = get_plot_state(w.plot);
   EXPECT_EQ(sl.scale, y_scale::symlog);
