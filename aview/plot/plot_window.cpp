@@ -291,6 +291,7 @@ void begin_drag(plot_window_state& s, drag_kind kind, POINT p) {
   s.drag_mapping = s.mapping;
   s.pan_moved = false;
   SetCapture(s.hwnd);
+  if (kind == drag_kind::pan) SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));  // kept while captured
 }
 
 void end_drag(plot_window_state& s, POINT p, bool apply) {
