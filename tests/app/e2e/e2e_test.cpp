@@ -351,6 +351,27 @@ TEST_F(Runge, TabMovesTheFocusInTemplateOrder) {
   exit_with_status_zero();
 }
 
+TEST_F(Runge, ArrowKeysMoveTheListSelectionWhenTheListHasTheFocus) {
+  start();
+  select(subdivision_equidistant);
+  PostMessageA(p.dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(p.list), TRUE);
+  ASSERT_TRUE(p.barrier());
+  ASSERT_EQ(p.list, p.focus());
+  const struct {
+    UINT key;
+    int32_t selection;
+  } steps[] = {{VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, {VK_UP, 1}};
+  for (const auto& step : steps) {
+    post_key(p.list, step.key);
+    ASSERT_TRUE(p.barrier());
+    EXPECT_EQ(step.selection, list_selection(p.list)) << "key " << step.key;
+  }
+  const std::vector<viewer_call> made = apply_once();
+  ASSERT_EQ(joined(six_calls), joined(names(made)));
+  EXPECT_TRUE(same_table(engine_table(subdivision_chebyshev, 1), made[2].table));
+  exit_with_status_zero();
+}
+
 struct key_case {
   const char* target;
   UINT key;
