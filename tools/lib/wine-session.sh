@@ -36,6 +36,10 @@ wine_session_start() {
   wine cmd /c exit </dev/null >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     </dev/null >/dev/null 2>&1
+  # Xvfb has no window manager, and Wine waits about two seconds for one whenever a managed
+  # top-level window goes away; unmanaged windows do not wait.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    </dev/null >/dev/null 2>&1
 }
 
 wine_session_stop() {
