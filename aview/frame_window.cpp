@@ -633,11 +633,7 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 HINSTANCE this_module() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&frame_proc), &module);
-  return module;
+  return module_containing(reinterpret_cast<const void*>(&frame_proc));
 }
 
 bool register_frame_class() {

@@ -73,6 +73,15 @@ class paint_scope {
   HDC dc_ = nullptr;
 };
 
+// The module (this DLL, or the program the code is linked into) that holds `address`.
+inline HINSTANCE module_containing(const void* address) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      static_cast<LPCWSTR>(address), &module);
+  return module;
+}
+
 // Draws through `paint(dc, area)` into an off-screen bitmap, then copies it to `target` in
 // one blit: no flicker.
 template <typename Paint>

@@ -1,43 +1,14 @@
-// RAII for the GDI objects the plot uses. Copying is deleted; moving is not needed.
+// The plot's drawing surface. The owners of GDI objects and selections come from the
+// library's handle header and are found from this namespace too.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "aview/win32_handles.h"
+
 namespace aview::plot {
-
-template <typename Handle>
-class gdi_object {
- public:
-  gdi_object() = default;
-  explicit gdi_object(Handle h) : handle_(h) {}
-  ~gdi_object() { reset(); }
-  gdi_object(const gdi_object&) = delete;
-  gdi_object& operator=(const gdi_object&) = delete;
-  void reset(Handle h = nullptr) {
-    if (handle_) DeleteObject(handle_);
-    handle_ = h;
-  }
-  Handle get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  Handle handle_ = nullptr;
-};
-
-// Selects an object into a DC for the guard's lifetime.
-class selection {
- public:
-  selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~selection() { SelectObject(dc_, old_); }
-  selection(const selection&) = delete;
-  selection& operator=(const selection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 // A top-down 32-bit DIB section selected into its own memory DC: GDI draws text on it, the
 // rasterizer writes its pixels directly.

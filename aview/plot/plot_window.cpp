@@ -453,11 +453,7 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 }
 
 HINSTANCE module_instance() {
-  HMODULE m = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&plot_proc), &m);
-  return m;
+  return module_containing(reinterpret_cast<const void*>(&plot_proc));
 }
 
 }  // namespace
