@@ -12,7 +12,7 @@ namespace recording {
 
 struct call {
   std::string name;
-  agl_descriptor words{};                   // the descriptor as it was at the call
+  agl_descriptor words{};                    // the descriptor as it was at the call
   const void* descriptor_address = nullptr;  // also agl_allocate's base-word address
   const int32_t* status_address = nullptr;
   int32_t status = 0;  // the viewer status at the call
