@@ -1,36 +1,22 @@
-// The PNG writer: checksums against known values, a deflate stream zlib can inflate, and a
-// file whose chunks and pixels are what was given.
+// The PNG writer: a zlib stream that inflates to what was given, and a file whose chunks,
+// checksums and pixels are what was given.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 
-#include "aview/plot/png.h"
-
-#ifdef AVIEW_PLOT_TEST_ZLIB
 #include <zlib.h>
-#endif
+
+#include "aview/plot/png.h"
 
 namespace aview::plot {
 namespace {
-
-const uint8_t* bytes(const char* s) {
-  return reinterpret_cast<const uint8_t*>(s);
-}
 
 uint32_t be32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
-TEST(Checksums, KnownValues) {
-  EXPECT_EQ(crc32(bytes("123456789"), 9), 0xCBF43926u);
-  EXPECT_EQ(crc32(bytes("IEND"), 4), 0xAE426082u);
-  EXPECT_EQ(adler32(bytes("Wikipedia"), 9), 0x11E60398u);
-  EXPECT_EQ(adler32(nullptr, 0), 1u);
-}
-
-#ifdef AVIEW_PLOT_TEST_ZLIB
 std::vector<uint8_t> inflate(const std::vector<uint8_t>& z, std::size_t size) {
   std::vector<uint8_t> out(size + 1);
   uLongf n = static_cast<uLongf>(out.size());
@@ -60,7 +46,6 @@ TEST(Deflate, ZlibInflatesWhatWasWritten) {
   }
   EXPECT_LT(zlib_compress(inputs[2].data(), inputs[2].size()).size(), 1000u);
 }
-#endif
 
 TEST(Png, ChunksAndPixels) {
   const int w = 7, h = 5, stride = w * 4 + 4;
@@ -83,7 +68,7 @@ TEST(Png, ChunksAndPixels) {
     ASSERT_LE(at + 12 + len, png.size());
     std::string type(reinterpret_cast<const char*>(&png[at + 4]), 4);
     types.push_back(type);
-    EXPECT_EQ(be32(&png[at + 8 + len]), crc32(&png[at + 4], len + 4)) << type;
+    EXPECT_EQ(be32(&png[at + 8 + len]), ::crc32(0, &png[at + 4], len + 4)) << type;
     if (type == "IHDR") {
       EXPECT_EQ(be32(&png[at + 8]), uint32_t{w});
       EXPECT_EQ(be32(&png[at + 12]), uint32_t{h});
@@ -95,7 +80,6 @@ TEST(Png, ChunksAndPixels) {
   }
   EXPECT_EQ(at, png.size());
   EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-#ifdef AVIEW_PLOT_TEST_ZLIB
   auto raw = inflate(idat, static_cast<std::size_t>(h * (1 + 3 * w)));
   ASSERT_EQ(raw.size(), static_cast<std::size_t>(h * (1 + 3 * w)));
   for (int y = 0; y < h; ++y) {
@@ -107,7 +91,6 @@ TEST(Png, ChunksAndPixels) {
       EXPECT_EQ(row[3 + 3 * x], x * 30);
     }
   }
-#endif
   EXPECT_TRUE(encode_png(bgrx.data(), 0, 5, stride).empty());
 }
 
