@@ -2,6 +2,9 @@
 // dialog painted, Apply to the viewer and the wait dialog painted, OK to the viewer gone.
 // Drives runge.exe beside the real AView110.dll; each run starts a fresh process. Prints one
 // line per figure: name, median, best and worst of the runs, in milliseconds.
+//   runge-latency [RUNS]       the figures
+//   runge-latency hold SECONDS  Apply at degree 10, print "holding", keep the wait dialog
+//                               open that long, then OK and Exit (for tools/idle-cpu)
 #include <windows.h>
 
 #include <algorithm>
@@ -46,7 +49,7 @@ struct run_times {
   double ok_to_gone = 0;
 };
 
-bool one_run(run_times& times, std::string& failure) {
+bool one_run(run_times& times, std::string& failure, DWORD hold_ms = 0) {
   start_options options;
   options.viewer = viewer_library::real;
   program p;
@@ -80,6 +83,11 @@ bool one_run(run_times& times, std::string& failure) {
   }
   times.apply_to_viewer = now_ms() - applied;
 
+  if (hold_ms > 0) {
+    std::printf("holding\n");
+    std::fflush(stdout);
+    WaitForSingleObject(p.process(), hold_ms);
+  }
   HWND ok = p.wait_control(wait, 1);
   const double pressed = now_ms();
   post_click(ok);
@@ -108,6 +116,13 @@ void report(const char* name, std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "hold") {
+    run_times times;
+    std::string failure;
+    if (one_run(times, failure, 1000 * static_cast<DWORD>(std::atoi(argv[2])))) return 0;
+    std::fprintf(stderr, "runge-latency: %s\n", failure.c_str());
+    return 1;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   std::vector<double> start, apply, ok;
   for (int i = 0; i <= runs; ++i) {
