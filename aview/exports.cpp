@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "aview/aview.h"
-#include "aview/viewer_session.h"
+#include "aview/session/viewer_session.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <functional>
 
-#include "aview/plot/plot_render.h"
-#include "aview/plot/plot_window.h"
+#include "aview/views/plot/plot_render.h"
+#include "aview/views/plot/plot_window.h"
 
 using namespace aview::plot;
+using aview::dib_surface;
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "aview/plot/gdi.h"
-#include "aview/plot/plot_window.h"
+#include "aview/views/plot/plot_window.h"
+#include "aview/win32/dib_surface.h"
 #include "interp/interp.h"
 
 using namespace aview::plot;
+using aview::dib_surface;
 
 namespace {
 

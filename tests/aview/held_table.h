@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "aview/aview.h"
-#include "aview/frame_commands.h"
+#include "aview/frame/messages.h"
 
 namespace aview_test {
 

@@ -1,0 +1,19 @@
+// The menu bar, the toolbar and the tooltips, all made from the command table.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "aview/frame/command_table.h"
+
+namespace aview {
+
+HMENU build_menu(const std::vector<command_row>& table);
+HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table);
+// Fills a toolbar's tooltip request from the command's row; false if it is not a command.
+bool fill_tooltip(const std::vector<command_row>& table, NMTTDISPINFOW& info);
+
+}  // namespace aview

@@ -1,0 +1,43 @@
+// The state of one viewer window, shared by the files of the frame.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "aview/frame/command_table.h"
+#include "aview/frame/frame_window.h"
+#include "aview/views/registry.h"
+#include "aview/win32/handles.h"
+
+namespace aview {
+
+struct frame_state {
+  HWND window = nullptr;
+  frame_source* source = nullptr;
+  view_memory* memory = nullptr;
+  std::span<const view_registration> registrations;
+  std::vector<std::unique_ptr<view>> views;  // one per registration, same order
+  std::size_t current = 0;                   // the view shown
+  std::vector<command_row> commands;
+  int dpi = 96;
+  HWND toolbar = nullptr;
+  HWND status = nullptr;
+  gdi_object<HFONT> font;
+  int refresh_count = 0;
+
+  view& shown() const { return *views[current]; }
+};
+
+frame_state* frame_of(HWND window);
+
+// Shows the registration's view at `index`; remembers it for the array's name.
+void switch_view(frame_state& frame, std::size_t index);
+// The status bar's parts and the menu and toolbar states, from the shown view.
+void update_status(frame_state& frame);
+void update_commands(frame_state& frame);
+
+}  // namespace aview

@@ -1,0 +1,344 @@
+#include "aview/frame/frame_window.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "aview/frame/frame_actions.h"
+#include "aview/frame/frame_controls.h"
+#include "aview/frame/frame_state.h"
+#include "aview/frame/keyboard_hook.h"
+#include "aview/frame/messages.h"
+#include "aview/win32/dpi.h"
+#include "aview/win32/text.h"
+
+namespace aview {
+
+namespace {
+
+constexpr int id_toolbar = 1;
+constexpr int id_status = 2;
+constexpr int id_first_view = 3;  // then one id per view
+constexpr UINT_PTR watch_timer = 1;
+constexpr UINT watch_interval_ms = 100;
+constexpr int default_width = 900;  // at 96 DPI
+constexpr int default_height = 600;
+constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
+constexpr wchar_t untitled[] = L"Array viewer";
+
+HINSTANCE frame_module();
+
+void layout(frame_state& s) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
+  SendMessageW(s.status, WM_SIZE, 0, 0);
+  RECT bar{};
+  GetWindowRect(s.toolbar, &bar);
+  const int top = bar.bottom - bar.top;
+  GetWindowRect(s.status, &bar);
+  const int bottom = client.bottom - (bar.bottom - bar.top);
+  const int parts[] = {scale(shape_part_width, s.dpi), -1};
+  SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  const int height = bottom > top ? bottom - top : 0;
+  for (const auto& v : s.views) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
+}
+
+void set_status_part(const frame_state& s, int part, const std::wstring& text) {
+  SendMessageW(s.status, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+window_place current_place(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  const RECT& r = placement.rcNormalPosition;
+  return {r.left, r.top, r.right, r.bottom, placement.showCmd == SW_SHOWMAXIMIZED};
+}
+
+void apply_place(HWND window, const window_place& place) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  placement.rcNormalPosition = {place.left, place.top, place.right, place.bottom};
+  placement.showCmd = place.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  placement.flags = 0;
+  SetWindowPlacement(window, &placement);
+}
+
+// The view and place remembered for the array's name, if any.
+void apply_memory(frame_state& s) {
+  const std::string& name = s.source->data().name;
+  if (name.empty()) return;
+  const remembered* memory = s.memory->find(name);
+  if (memory == nullptr) return;
+  const std::string view = memory->view;
+  if (memory->place) apply_place(s.window, *memory->place);
+  for (std::size_t i = 0; i < s.registrations.size(); ++i)
+    if (view == s.registrations[i].key) switch_view(s, i);
+}
+
+void set_title(frame_state& s) {
+  const std::wstring name = from_code_page(s.source->data().name);
+  const std::wstring title = name.empty() ? std::wstring(untitled) : name + L" - " + untitled;
+  SetWindowTextW(s.window, title.c_str());
+}
+
+// Message handlers.
+
+LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
+  const auto& args = *static_cast<const frame_args*>(create.lpCreateParams);
+  auto* s = new frame_state;
+  s->window = window;
+  s->source = args.source;
+  s->memory = args.memory;
+  s->registrations = args.views;
+  s->commands = make_command_table(args.views);
+  s->dpi = window_dpi(window);
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+  frame_opened();  // before anything can fail: on_destroy closes it again
+  SetMenu(window, build_menu(s->commands));
+  s->font.reset(create_ui_font(s->dpi));
+  s->toolbar = build_toolbar(window, id_toolbar, s->commands);
+  SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
+  s->status = CreateWindowExW(
+      0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), frame_module(), nullptr);
+  SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
+  if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty()) return -1;
+  int id = id_first_view;
+  for (const view_registration& registration : s->registrations) {
+    s->views.push_back(registration.make());
+    if (!s->views.back()->create(window, id++)) return -1;
+    s->views.back()->set_data(&s->source->data());
+  }
+  ShowWindow(s->shown().window(), SW_SHOW);
+  SetTimer(window, watch_timer, watch_interval_ms, nullptr);
+  layout(*s);
+  update_status(*s);
+  update_commands(*s);
+  return 0;
+}
+
+void on_destroy(frame_state& s) {
+  KillTimer(s.window, watch_timer);
+  const std::string& name = s.source->data().name;
+  if (!name.empty()) s.memory->remember_place(name, current_place(s.window));
+  s.source->frame_closed();
+  frame_closed();
+  SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
+  delete &s;
+}
+
+void on_timer(frame_state& s) {
+  if (s.source->refresh()) frame_data_changed(s.window);
+}
+
+void on_command(frame_state& s, UINT id) {
+  if (const command_row* row = find_command(s.commands, id)) row->run(s, row->id);
+}
+
+LRESULT on_notify(frame_state& s, const NMHDR* header) {
+  for (std::size_t i = 0; i < s.views.size(); ++i) {
+    if (!s.views[i]->status_changed(*header)) continue;
+    if (i == s.current) {
+      set_status_part(s, 1, s.shown().status_text());
+      update_commands(s);
+    }
+    return 0;
+  }
+  if (header->hwndFrom == s.toolbar && header->code == NM_CUSTOMDRAW) {
+    // The flat toolbar is transparent; give it the face colour under its buttons.
+    const auto* draw = reinterpret_cast<const NMTBCUSTOMDRAW*>(header);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+      FillRect(draw->nmcd.hdc, &draw->nmcd.rc, GetSysColorBrush(COLOR_BTNFACE));
+    return CDRF_DODEFAULT;
+  }
+  if (header->code == TTN_GETDISPINFOW)
+    fill_tooltip(s.commands, *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(header)));
+  return 0;
+}
+
+void on_dpi_changed(frame_state& s, int dpi, const RECT& suggested) {
+  s.dpi = dpi;
+  s.font.reset(create_ui_font(dpi));
+  SendMessageW(s.toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), TRUE);
+  SendMessageW(s.status, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), TRUE);
+  SetWindowPos(s.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const auto& v : s.views) v->dpi_changed();
+  layout(s);
+}
+
+// The private messages of frame/messages.h, and those the views answer.
+bool on_query(frame_state& s, UINT message, LPARAM lparam, LRESULT& result) {
+  switch (message) {
+    case msg_get_view:
+      result = static_cast<LRESULT>(s.current);
+      return true;
+    case msg_get_refresh_count:
+      result = s.refresh_count;
+      return true;
+    case msg_save_csv:
+    case msg_save_png:
+      result = save_as(s, message == msg_save_csv ? file_kind::csv : file_kind::png,
+                       reinterpret_cast<const wchar_t*>(lparam))
+                   ? 1
+                   : 0;
+      return true;
+    default:
+      break;
+  }
+  for (const auto& v : s.views)
+    if (v->answer(message, lparam, result)) return true;
+  return false;
+}
+
+LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE)
+    return on_create(window, *reinterpret_cast<const CREATESTRUCTW*>(lparam));
+  frame_state* s = frame_of(window);
+  if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_DESTROY:
+      on_destroy(*s);
+      return 0;
+    case WM_SIZE:
+      layout(*s);
+      return 0;
+    case WM_TIMER:
+      if (wparam == watch_timer) on_timer(*s);
+      return 0;
+    case WM_COMMAND:
+      on_command(*s, LOWORD(wparam));
+      return 0;
+    case WM_NOTIFY:
+      return on_notify(*s, reinterpret_cast<const NMHDR*>(lparam));
+    case WM_INITMENUPOPUP:
+      update_commands(*s);
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(s->shown().window());
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_DPICHANGED:
+      on_dpi_changed(*s, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    default:
+      if (LRESULT result = 0; message >= WM_APP && on_query(*s, message, lparam, result))
+        return result;
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HINSTANCE frame_module() {
+  return module_containing(reinterpret_cast<const void*>(&frame_proc));
+}
+
+bool register_frame_class() {
+  static const bool registered = [] {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = frame_proc;
+    window_class.hInstance = frame_module();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The views cover the client area; the flat toolbar shows this brush through.
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = frame_class_name;
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+frame_state* frame_of(HWND window) {
+  return reinterpret_cast<frame_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void update_status(frame_state& s) {
+  const array_snapshot& data = s.source->data();
+  set_status_part(s, 0,
+                  std::wstring(s.registrations[s.current].name) + L"   " +
+                      std::to_wstring(data.rows) + L" \u00d7 " + std::to_wstring(data.columns));
+  set_status_part(s, 1, s.shown().status_text());
+}
+
+// Menu check marks, greyed items and toolbar states follow the shown view.
+void update_commands(frame_state& s) {
+  HMENU menu = GetMenu(s.window);
+  for (const command_row& row : s.commands) {
+    const command_state state = row.state(s, row.id);
+    if (menu != nullptr) {
+      EnableMenuItem(menu, row.id, MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED));
+      CheckMenuItem(menu, row.id, MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+    if (row.toolbar_group == 0) continue;
+    SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
+    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(state.checked, 0));
+  }
+}
+
+void switch_view(frame_state& s, std::size_t index) {
+  if (index >= s.views.size()) return;
+  const std::size_t before = s.current;
+  s.current = index;
+  if (before != index) {
+    ShowWindow(s.shown().window(), SW_SHOW);
+    ShowWindow(s.views[before]->window(), SW_HIDE);
+  }
+  // Focus moves only inside an active viewer; the caller's dialog keeps it otherwise.
+  if (GetActiveWindow() == s.window) SetFocus(s.shown().window());
+  const std::string& name = s.source->data().name;
+  if (!name.empty()) s.memory->remember_view(name, s.registrations[index].key);
+  update_status(s);
+  update_commands(s);
+}
+
+HWND create_frame(const frame_args& args) {
+  if (!register_frame_class() || args.source == nullptr || args.memory == nullptr) return nullptr;
+  dpi_awareness_scope per_monitor;
+  HWND window =
+      CreateWindowExW(0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                      CW_USEDEFAULT, CW_USEDEFAULT, default_width, default_height, nullptr, nullptr,
+                      frame_module(), const_cast<frame_args*>(&args));
+  if (window == nullptr) return nullptr;
+  frame_state* s = frame_of(window);
+  if (s->dpi != 96)
+    SetWindowPos(window, nullptr, 0, 0, scale(default_width, s->dpi), scale(default_height, s->dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  set_title(*s);
+  apply_memory(*s);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  return window;
+}
+
+void frame_data_changed(HWND frame) {
+  frame_state* s = frame_of(frame);
+  if (s == nullptr) return;
+  ++s->refresh_count;
+  for (const auto& v : s->views) v->set_data(&s->source->data());
+  update_status(*s);
+  update_commands(*s);
+}
+
+void frame_name_changed(HWND frame) {
+  frame_state* s = frame_of(frame);
+  if (s == nullptr) return;
+  set_title(*s);
+  apply_memory(*s);
+}
+
+void bring_frame_to_front(HWND frame) {
+  if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
+  ShowWindow(frame, SW_SHOW);
+  SetForegroundWindow(frame);
+}
+
+}  // namespace aview

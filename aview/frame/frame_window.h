@@ -1,0 +1,43 @@
+// The viewer window of one watched array: menu, toolbar, status bar and the registered
+// views. It refreshes itself from its source on a 100 ms watch while open.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+
+#include "aview/core/array_snapshot.h"
+#include "aview/core/view_memory.h"
+#include "aview/views/registry.h"
+
+namespace aview {
+
+// What a frame needs from whoever opens it; it outlives the frame.
+class frame_source {
+ public:
+  virtual const array_snapshot& data() const = 0;
+  // Takes the block's contents if they changed since the last look; true then.
+  virtual bool refresh() = 0;
+  // The window is being destroyed; nothing refers to it any more.
+  virtual void frame_closed() = 0;
+
+ protected:
+  ~frame_source() = default;
+};
+
+struct frame_args {
+  frame_source* source = nullptr;
+  view_memory* memory = nullptr;  // view and place per name
+  std::span<const view_registration> views;
+};
+
+// Opens the window in the first view (or the one remembered for the name) and shows it.
+// Returns nullptr on failure.
+HWND create_frame(const frame_args& args);
+// The snapshot changed (new data or shape): redraw every view.
+void frame_data_changed(HWND frame);
+// The snapshot's name changed: new title, and the view and place remembered for the name.
+void frame_name_changed(HWND frame);
+void bring_frame_to_front(HWND frame);
+
+}  // namespace aview

@@ -1,0 +1,12 @@
+// The keyboard shortcuts work whatever message loop serves the viewer windows (usually the
+// caller's modal dialog loop): a message hook of this thread turns them into commands for
+// the viewer window before they are dispatched.
+#pragma once
+
+namespace aview {
+
+// Counted: the hook is installed with the first open frame and removed with the last.
+void frame_opened();
+void frame_closed();
+
+}  // namespace aview

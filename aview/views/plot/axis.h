@@ -1,0 +1,68 @@
+// Axis geometry: the y transform (linear, log, symmetric log), the fitted data range and
+// "nice" ticks with their labels. Ranges are in axis units, i.e. after the transform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "aview/views/plot/plot_types.h"
+#include "aview/views/plot/series.h"
+
+namespace aview::plot {
+
+// u = v (linear), u = log10 v (log; v <= 0 has no place: NaN), or
+// u = sign(v) * log10(1 + |v| / c) (symlog: linear near 0 within about c, log beyond).
+struct axis_transform {
+  y_scale scale = y_scale::linear;
+  double c = 1;  // symlog threshold, a power of ten
+
+  double forward(double v) const;
+  double inverse(double u) const;
+};
+
+struct axis_range {
+  double lo = 0;
+  double hi = 1;
+};
+
+// What the y data is like, for choosing and offering a scale. One pass over all curves.
+struct y_profile {
+  bool any_finite = false;
+  bool any_positive = false;
+  bool any_negative = false;
+  double min_abs_nonzero = 0;  // smallest |y| > 0
+  double max_abs = 0;
+};
+y_profile profile_y(const plot_series& s);
+
+// Data spanning at least four decades on both sides of zero: plain log cannot show it.
+bool suggest_symlog(const y_profile& p);
+// The symlog threshold: the decade of the smallest nonzero |y|, kept within 1e-10 of the
+// largest so that a stray tiny value does not waste the axis.
+double symlog_constant(const y_profile& p);
+
+// The range that holds every finite value (non-finite ones are ignored), widened when it
+// is empty or a single value. `pad` is a fraction of the span added on both sides.
+axis_range fit_x(const plot_series& s, double pad);
+axis_range fit_y(const plot_series& s, const axis_transform& t, double pad);
+
+struct tick {
+  double at = 0;      // axis units
+  std::string label;  // empty for minor ticks
+  bool major = true;
+};
+
+// Ticks within [lo, hi] (axis units), at most about `max_major` labelled ones: 1-2-5 steps
+// for linear axes and narrow log ranges, decades (with minor ticks) for wide log and
+// symlog ranges. Returns none for an empty or non-finite range.
+std::vector<tick> make_ticks(const axis_transform& t, double lo, double hi, int max_major);
+
+// 1-2-5 step of about `span / max_major`.
+double nice_step(double span, int max_major);
+// A tick value written with as many digits as the step needs: "0", "0.25", "-3", "1e6",
+// "2.5e-5". Exponents on an axis whose largest |value| reaches 1e6 or stays below 1e-4.
+std::string format_tick(double v, double step, double axis_max_abs);
+// A coordinate for the status bar: six significant digits.
+std::string format_value(double v);
+
+}  // namespace aview::plot

@@ -1,0 +1,472 @@
+// Painting: grid and text with GDI on a 32-bit back buffer, curves and markers with the
+// anti-aliasing rasterizer on the same pixels, then one copy to the target DC.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "aview/views/plot/plot_render.h"
+#include "aview/views/plot/plot_window.h"
+
+namespace aview::plot {
+namespace {
+
+constexpr uint32_t background = 0xFFFFFF;
+constexpr uint32_t grid_major = 0xE3E6EA;
+constexpr uint32_t grid_minor = 0xF2F3F5;
+constexpr uint32_t zero_line = 0xB8BDC4;
+constexpr uint32_t frame_colour = 0x8A9099;
+constexpr COLORREF text_colour = RGB(0x3A, 0x3F, 0x47);
+constexpr uint32_t highlight_colour = 0x202020;
+constexpr uint32_t palette[] = {0x1F5FBF, 0xD9541E, 0x2A9D4B, 0x8E44AD, 0xC0392B, 0x16A0A0};
+
+uint32_t curve_colour(std::size_t i) {
+  return palette[i % std::size(palette)];
+}
+
+int CALLBACK face_exists(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The first installed face of a short list, found once per process.
+const wchar_t* ui_face() {
+  static const std::wstring face = [] {
+    const wchar_t* candidates[] = {L"Segoe UI", L"Tahoma", L"DejaVu Sans", L"Arial"};
+    HDC dc = CreateCompatibleDC(nullptr);
+    std::wstring found;
+    for (const wchar_t* c : candidates) {
+      LOGFONTW lf{};
+      lf.lfCharSet = DEFAULT_CHARSET;
+      wcsncpy(lf.lfFaceName, c, LF_FACESIZE - 1);
+      bool exists = false;
+      EnumFontFamiliesExW(dc, &lf, face_exists, reinterpret_cast<LPARAM>(&exists), 0);
+      if (exists) {
+        found = c;
+        break;
+      }
+    }
+    DeleteDC(dc);
+    if (found.empty()) {
+      NONCLIENTMETRICSW m{};
+      m.cbSize = sizeof m;
+      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
+      found = m.lfMessageFont.lfFaceName;
+    }
+    return found;
+  }();
+  return face.c_str();
+}
+
+HFONT make_font(int dpi, int points_x10, int weight, int escapement) {
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(points_x10, dpi, 720);
+  lf.lfWeight = weight;
+  lf.lfEscapement = lf.lfOrientation = escapement;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = CLEARTYPE_QUALITY;
+  lf.lfOutPrecision = OUT_TT_PRECIS;
+  wcsncpy(lf.lfFaceName, ui_face(), LF_FACESIZE - 1);
+  return CreateFontIndirectW(&lf);
+}
+
+void ensure_fonts(render_cache& c, int dpi) {
+  if (c.font_dpi == dpi && c.text) return;
+  c.text.reset(make_font(dpi, 90, FW_NORMAL, 0));
+  c.vertical.reset(make_font(dpi, 90, FW_NORMAL, 900));
+  c.title.reset(make_font(dpi, 105, FW_SEMIBOLD, 0));
+  c.font_dpi = dpi;
+}
+
+// Tick labels use a real minus sign, which lines up with the digits.
+std::wstring widen(const std::string& s) {
+  std::wstring w;
+  for (char ch : s) w += ch == '-' ? L'\x2212' : static_cast<wchar_t>(ch);
+  return w;
+}
+
+SIZE text_size(HDC dc, const std::wstring& s) {
+  SIZE z{};
+  GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &z);
+  return z;
+}
+
+struct metrics {
+  double s;  // DPI scale
+  int text_h;
+  int title_h;
+};
+
+metrics measure(HDC dc, const render_input& in, render_cache& c) {
+  ensure_fonts(c, in.dpi);
+  TEXTMETRICW tm{};
+  {
+    selection f(dc, c.text.get());
+    GetTextMetricsW(dc, &tm);
+  }
+  TEXTMETRICW tt{};
+  {
+    selection f(dc, c.title.get());
+    GetTextMetricsW(dc, &tt);
+  }
+  return {in.dpi / 96.0, static_cast<int>(tm.tmHeight), static_cast<int>(tt.tmHeight)};
+}
+
+struct layout {
+  view_mapping map;
+  std::vector<tick> x_ticks, y_ticks;
+  metrics m;
+};
+
+layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c) {
+  layout l;
+  l.m = measure(dc, in, c);
+  const double s = l.m.s;
+  const int th = l.m.text_h;
+  const double top = in.title ? l.m.title_h + 14 * s : 14 * s;
+  const double bottom = 6 * s + 4 * s + th + 6 * s + th + 8 * s;
+  const double plot_h = std::max(10.0, height - top - bottom);
+  const view_box& v = in.view;
+  l.y_ticks =
+      make_ticks(in.transform, v.y0, v.y1, std::max(2, static_cast<int>(plot_h / (th * 3.2))));
+  int widest = 0;
+  {
+    selection f(dc, c.text.get());
+    for (const auto& t : l.y_ticks)
+      if (t.major) widest = std::max(widest, static_cast<int>(text_size(dc, widen(t.label)).cx));
+  }
+  const double left = 10 * s + th + 10 * s + widest + 6 * s + 5 * s;
+  const double right = 24 * s;
+  const double plot_w = std::max(10.0, width - left - right);
+  // As many x labels as fit with room between them.
+  int count = std::max(2, static_cast<int>(plot_w / (90 * s)));
+  {
+    selection f(dc, c.text.get());
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      l.x_ticks = make_ticks(axis_transform{}, v.x0, v.x1, count);
+      int w = 0, majors = 0;
+      for (const auto& t : l.x_ticks)
+        if (t.major) w = std::max(w, static_cast<int>(text_size(dc, widen(t.label)).cx)), ++majors;
+      if (majors < 2 || (w + 24 * s) * majors <= plot_w || count <= 2) break;
+      count = std::max(2, static_cast<int>(plot_w / (w + 24 * s)) - 1);
+    }
+  }
+  l.map.view = v;
+  l.map.area = {std::round(left), std::round(top), std::round(left + plot_w),
+                std::round(top + plot_h)};
+  return l;
+}
+
+void fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, cv.width), y1 = std::min(y1, cv.height);
+  for (int y = y0; y < y1; ++y)
+    std::fill(cv.pixels + y * cv.stride + x0, cv.pixels + y * cv.stride + x1, colour);
+}
+
+void blend_fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour, uint32_t alpha) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, cv.width), y1 = std::min(y1, cv.height);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint32_t& d = cv.pixels[y * cv.stride + x];
+      uint32_t out = 0;
+      for (int sh = 0; sh <= 16; sh += 8) {
+        uint32_t a = (d >> sh) & 0xFF, b = (colour >> sh) & 0xFF;
+        out |= ((a * (255 - alpha) + b * alpha + 127) / 255) << sh;
+      }
+      d = out;
+    }
+}
+
+void text_out(HDC dc, int x, int y, const std::wstring& s) {
+  TextOutW(dc, x, y, s.c_str(), static_cast<int>(s.size()));
+}
+
+void draw_grid(canvas& cv, const layout& l) {
+  const auto& a = l.map.area;
+  const int L = static_cast<int>(a.left), T = static_cast<int>(a.top);
+  const int R = static_cast<int>(a.right), B = static_cast<int>(a.bottom);
+  for (bool major : {false, true}) {
+    for (const auto& t : l.y_ticks) {
+      if (t.major != major) continue;
+      int y = static_cast<int>(std::lround(l.map.py(t.at)));
+      if (y > T && y < B) fill(cv, L + 1, y, R, y + 1, major ? grid_major : grid_minor);
+    }
+    for (const auto& t : l.x_ticks) {
+      if (t.major != major) continue;
+      int x = static_cast<int>(std::lround(l.map.px(t.at)));
+      if (x > L && x < R) fill(cv, x, T + 1, x + 1, B, major ? grid_major : grid_minor);
+    }
+  }
+  // The zero lines, where they are in view.
+  if (l.map.view.y0 < 0 && l.map.view.y1 > 0) {
+    int y = static_cast<int>(std::lround(l.map.py(0)));
+    fill(cv, L + 1, y, R, y + 1, zero_line);
+  }
+  if (l.map.view.x0 < 0 && l.map.view.x1 > 0) {
+    int x = static_cast<int>(std::lround(l.map.px(0)));
+    fill(cv, x, T + 1, x + 1, B, zero_line);
+  }
+}
+
+void draw_frame_and_ticks(canvas& cv, const layout& l) {
+  const auto& a = l.map.area;
+  const int L = static_cast<int>(a.left), T = static_cast<int>(a.top);
+  const int R = static_cast<int>(a.right), B = static_cast<int>(a.bottom);
+  const int len = static_cast<int>(std::lround(5 * l.m.s));
+  const int minor_len = static_cast<int>(std::lround(3 * l.m.s));
+  fill(cv, L, T, R + 1, T + 1, frame_colour);
+  fill(cv, L, B, R + 1, B + 1, frame_colour);
+  fill(cv, L, T, L + 1, B + 1, frame_colour);
+  fill(cv, R, T, R + 1, B + 1, frame_colour);
+  for (const auto& t : l.y_ticks) {
+    int y = static_cast<int>(std::lround(l.map.py(t.at)));
+    if (y >= T && y <= B) fill(cv, L - (t.major ? len : minor_len), y, L, y + 1, frame_colour);
+  }
+  for (const auto& t : l.x_ticks) {
+    int x = static_cast<int>(std::lround(l.map.px(t.at)));
+    if (x >= L && x <= R)
+      fill(cv, x, B + 1, x + 1, B + 1 + (t.major ? len : minor_len), frame_colour);
+  }
+}
+
+void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cache& c) {
+  const auto& a = l.map.area;
+  const clip_box clip{static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1,
+                      static_cast<int>(a.right), static_cast<int>(a.bottom)};
+  const double s = l.m.s;
+  const plot_series& ser = *in.series;
+  for (std::size_t k = 0; k < ser.curves.size(); ++k) {
+    build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines);
+    c.raster.stroke(cv, clip, c.lines.points.data(), c.lines.counts.data(), c.lines.counts.size(),
+                    1.6 * s, curve_colour(k));
+    if (!c.lines.singles.empty())
+      c.raster.dots(cv, clip, c.lines.singles.data(), c.lines.singles.size(), 1.6 * s,
+                    curve_colour(k));
+    if (in.markers) {
+      std::vector<fpoint> pts;
+      for (std::size_t i = 0; i < ser.points(); ++i) {
+        double u = in.transform.forward(ser.curves[k].y[i]);
+        if (!std::isfinite(ser.x[i]) || !std::isfinite(u)) continue;
+        fpoint p{l.map.px(ser.x[i]), l.map.py(u)};
+        if (l.map.inside(p.x, p.y)) pts.push_back(p);
+      }
+      c.raster.dots(cv, clip, pts.data(), pts.size(), 2.4 * s, curve_colour(k));
+    }
+  }
+  if (in.highlight && in.highlight->found && in.highlight->curve < ser.curves.size()) {
+    const auto& h = *in.highlight;
+    double u = in.transform.forward(ser.curves[h.curve].y[h.point]);
+    fpoint p{l.map.px(ser.x[h.point]), l.map.py(u)};
+    c.raster.ring(cv, clip, p, 5.5 * s, 1.8 * s, 0xFFFFFF);
+    c.raster.ring(cv, clip, p, 5.5 * s, 1.3 * s, highlight_colour);
+    c.raster.dots(cv, clip, &p, 1, 2.2 * s, curve_colour(h.curve));
+  }
+}
+
+void draw_labels(HDC dc, const layout& l, const render_input& in, render_cache& c, int width) {
+  const auto& a = l.map.area;
+  const double s = l.m.s;
+  const int th = l.m.text_h;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text_colour);
+  {
+    selection f(dc, c.text.get());
+    SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    for (const auto& t : l.y_ticks) {
+      if (!t.major) continue;
+      int y = static_cast<int>(std::lround(l.map.py(t.at)));
+      if (y < a.top - 1 || y > a.bottom + 1) continue;
+      text_out(dc, static_cast<int>(a.left - 5 * s - 6 * s), y - th / 2, widen(t.label));
+    }
+    SetTextAlign(dc, TA_CENTER | TA_TOP);
+    for (const auto& t : l.x_ticks) {
+      if (!t.major) continue;
+      int x = static_cast<int>(std::lround(l.map.px(t.at)));
+      if (x < a.left - 1 || x > a.right + 1) continue;
+      text_out(dc, x, static_cast<int>(a.bottom + 6 * s + 4 * s), widen(t.label));
+    }
+    std::wstring xl = widen(in.series->x_label);
+    text_out(dc, static_cast<int>((a.left + a.right) / 2),
+             static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), xl);
+  }
+  {
+    std::wstring yl = widen(in.series->y_label);
+    if (in.transform.scale == y_scale::log) yl += L"  (log)";
+    if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
+    selection f(dc, c.vertical.get());
+    SetTextAlign(dc, TA_CENTER | TA_TOP);
+    text_out(dc, static_cast<int>(10 * s), static_cast<int>((a.top + a.bottom) / 2), yl);
+  }
+  if (in.title) {
+    selection f(dc, c.title.get());
+    SetTextAlign(dc, TA_CENTER | TA_TOP);
+    text_out(dc, width / 2, static_cast<int>(7 * s), in.title);
+  }
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+}
+
+// Several curves get a legend in the top right corner of the plot.
+void draw_legend(HDC dc, canvas& cv, const layout& l, const render_input& in, render_cache& c) {
+  const auto& curves = in.series->curves;
+  if (curves.size() < 2) return;
+  const double s = l.m.s;
+  const int th = l.m.text_h;
+  std::vector<std::wstring> names;
+  int widest = 0;
+  selection f(dc, c.text.get());
+  for (const auto& k : curves) {
+    names.push_back(L"row " + std::to_wstring(k.row));
+    widest = std::max(widest, static_cast<int>(text_size(dc, names.back()).cx));
+  }
+  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
+  const int sample = static_cast<int>(22 * s), pad = static_cast<int>(6 * s);
+  const int w = pad + sample + pad + widest + pad;
+  const int h = pad + static_cast<int>(shown) * th + pad;
+  const int x0 = static_cast<int>(l.map.area.right - 8 * s) - w,
+            y0 = static_cast<int>(l.map.area.top + 8 * s);
+  GdiFlush();
+  blend_fill(cv, x0, y0, x0 + w, y0 + h, 0xFFFFFF, 225);
+  fill(cv, x0, y0, x0 + w, y0 + 1, grid_major);
+  fill(cv, x0, y0 + h - 1, x0 + w, y0 + h, grid_major);
+  fill(cv, x0, y0, x0 + 1, y0 + h, grid_major);
+  fill(cv, x0 + w - 1, y0, x0 + w, y0 + h, grid_major);
+  for (std::size_t i = 0; i < shown; ++i) {
+    double y = y0 + pad + static_cast<double>(i) * th + th / 2.0;
+    const fpoint seg[] = {{static_cast<double>(x0 + pad), y},
+                          {static_cast<double>(x0 + pad + sample), y}};
+    const std::size_t n[] = {2};
+    c.raster.stroke(cv, {0, 0, cv.width, cv.height}, seg, n, 1, 2 * s, curve_colour(i));
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text_colour);
+  for (std::size_t i = 0; i < shown; ++i)
+    text_out(dc, x0 + pad + sample + pad, y0 + pad + static_cast<int>(i) * th, names[i]);
+}
+
+void draw_message(HDC dc, render_cache& c, int width, int height, const wchar_t* message) {
+  selection f(dc, c.text.get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text_colour);
+  SetTextAlign(dc, TA_CENTER | TA_BASELINE);
+  TextOutW(dc, width / 2, height / 2, message, static_cast<int>(wcslen(message)));
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+}
+
+}  // namespace
+
+view_mapping layout_plot(const render_input& in, int width, int height, render_cache& cache) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  layout l = compute_layout(dc, in, width, height, cache);
+  DeleteDC(dc);
+  return l.map;
+}
+
+namespace {
+
+// A target that is a plain 32-bit DIB section filling the area, with no offsets, scaling or
+// clipping, is drawn into directly: no back buffer and no copy. Anything else goes through
+// the back buffer.
+bool direct_canvas(HDC target, const RECT& area, canvas& cv) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (area.left != 0 || area.top != 0) return false;
+  HGDIOBJ bitmap = GetCurrentObject(target, OBJ_BITMAP);
+  DIBSECTION ds{};
+  if (!bitmap || GetObjectW(bitmap, sizeof ds, &ds) != static_cast<int>(sizeof ds)) return false;
+  if (ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits || ds.dsBmih.biCompression != BI_RGB)
+    return false;
+  if (ds.dsBm.bmWidth != width || std::abs(ds.dsBmih.biHeight) != height) return false;
+  POINT viewport{}, window{};
+  GetViewportOrgEx(target, &viewport);
+  GetWindowOrgEx(target, &window);
+  if (viewport.x || viewport.y || window.x || window.y) return false;
+  if (GetGraphicsMode(target) != GM_COMPATIBLE || GetMapMode(target) != MM_TEXT) return false;
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  const int clipped = GetClipRgn(target, clip);
+  DeleteObject(clip);
+  if (clipped != 0) return false;
+  const std::ptrdiff_t stride = ds.dsBm.bmWidthBytes / 4;
+  auto* bits = static_cast<uint32_t*>(ds.dsBm.bmBits);
+  // The sign of biHeight does not come back the same everywhere: ask GDI where (0, 0) is.
+  // The whole canvas is painted over afterwards anyway.
+  uint32_t* last_row = bits + (height - 1) * stride;
+  GdiFlush();
+  bits[0] = 0, last_row[0] = 0;
+  SetPixelV(target, 0, 0, RGB(1, 2, 3));
+  GdiFlush();
+  if ((bits[0] & 0xFFFFFF) == 0x010203)
+    cv = {bits, width, height, stride};
+  else if ((last_row[0] & 0xFFFFFF) == 0x010203)
+    cv = {last_row, width, height, -stride};
+  else
+    return false;
+  return true;
+}
+
+view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
+  const int width = cv.width, height = cv.height;
+  GdiFlush();
+  fill(cv, 0, 0, width, height, background);
+  ensure_fonts(c, in.dpi);
+  view_mapping used;
+  const bool empty = !in.series || in.series->curves.empty() || in.series->points() == 0;
+  if (empty) {
+    draw_message(dc, c, width, height, L"No data to plot");
+    return used;
+  }
+  layout l = compute_layout(dc, in, width, height, c);
+  used = l.map;
+  draw_grid(cv, l);
+  draw_curves(cv, l, in, c);
+  draw_frame_and_ticks(cv, l);
+  draw_legend(dc, cv, l, in, c);
+  GdiFlush();
+  if (in.show_drag) {
+    int x0 = std::min(in.drag_from.x, in.drag_to.x), x1 = std::max(in.drag_from.x, in.drag_to.x);
+    int y0 = std::min(in.drag_from.y, in.drag_to.y), y1 = std::max(in.drag_from.y, in.drag_to.y);
+    blend_fill(cv, x0, y0, x1 + 1, y1 + 1, 0x1F5FBF, 40);
+    fill(cv, x0, y0, x1 + 1, y0 + 1, 0x1F5FBF);
+    fill(cv, x0, y1, x1 + 1, y1 + 1, 0x1F5FBF);
+    fill(cv, x0, y0, x0 + 1, y1 + 1, 0x1F5FBF);
+    fill(cv, x1, y0, x1 + 1, y1 + 1, 0x1F5FBF);
+  }
+  draw_labels(dc, l, in, c, width);
+  GdiFlush();
+  return used;
+}
+
+}  // namespace
+
+view_mapping render_plot(HDC target, const RECT& area, const render_input& in, render_cache& c) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return {};
+  canvas cv;
+  if (direct_canvas(target, area, cv)) {
+    const int saved = SaveDC(target);
+    view_mapping used = draw(target, cv, in, c);
+    RestoreDC(target, saved);
+    return used;
+  }
+  if (!c.surface.resize(width, height)) return {};
+  cv = {c.surface.bits(), width, height, width};
+  view_mapping used = draw(c.surface.dc(), cv, in, c);
+  BitBlt(target, area.left, area.top, width, height, c.surface.dc(), 0, 0, SRCCOPY);
+  return used;
+}
+
+void paint_plot(HDC dc, const RECT& area, const array_snapshot& data, const plot_options& options) {
+  plot_series s = make_series(data, options.mode);
+  render_input in;
+  in.series = &s;
+  in.transform.scale = options.scale;
+  in.transform.c = symlog_constant(profile_y(s));
+  in.view = fit_view(s, in.transform);
+  in.markers = options.markers;
+  in.dpi = options.dpi > 0 ? options.dpi : 96;
+  in.title = options.title;
+  render_cache cache;
+  render_plot(dc, area, in, cache);
+}
+
+}  // namespace aview::plot

@@ -1,0 +1,45 @@
+// The one paint routine behind the window, the export functions and the benchmark.
+#pragma once
+
+#include <windows.h>
+
+#include "aview/views/plot/axis.h"
+#include "aview/views/plot/raster.h"
+#include "aview/views/plot/series.h"
+#include "aview/views/plot/view_box.h"
+#include "aview/win32/dib_surface.h"
+#include "aview/win32/handles.h"
+
+namespace aview::plot {
+
+struct render_input {
+  const plot_series* series = nullptr;
+  axis_transform transform;
+  view_box view;
+  bool markers = false;
+  int dpi = 96;
+  const wchar_t* title = nullptr;
+  const nearest_hit* highlight = nullptr;  // ringed point, or null
+  bool show_drag = false;                  // zoom rectangle between two pixel corners
+  POINT drag_from{}, drag_to{};
+};
+
+// Reused between frames: the back buffer, the fonts of one DPI, the rasterizer's coverage,
+// the polyline points.
+struct render_cache {
+  dib_surface surface;
+  rasterizer raster;
+  polylines lines;
+  int font_dpi = 0;
+  gdi_object<HFONT> text, vertical, title;
+};
+
+// Where the plot area lies for this input in an area of this size (text metrics decide the
+// margins). Pixels relative to the area's top-left corner.
+view_mapping layout_plot(const render_input& in, int width, int height, render_cache& cache);
+
+// Renders into the cache's back buffer, then copies it to `area` of `dc`. Returns the
+// mapping that was used.
+view_mapping render_plot(HDC dc, const RECT& area, const render_input& in, render_cache& cache);
+
+}  // namespace aview::plot

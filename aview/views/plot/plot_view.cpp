@@ -1,0 +1,93 @@
+#include "aview/views/plot/plot_view.h"
+
+#include "aview/views/plot/plot_window.h"
+#include "aview/win32/io.h"
+
+namespace aview {
+
+namespace {
+
+using plot::y_scale;
+
+class plot_view final : public view {
+ public:
+  explicit plot_view(plot::plot_mode mode) : mode_(mode) {}
+
+  bool create(HWND parent, int id) override {
+    window_ = plot::create_plot_window(parent, id);
+    if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+    return window_ != nullptr;
+  }
+  HWND window() const override { return window_; }
+  void set_data(const array_snapshot* data) override { plot::set_plot_data(window_, data, mode_); }
+
+  bool run(command_id command) override {
+    if (!state(command).enabled) return false;
+    plot::run_plot_command(window_, command);
+    return true;
+  }
+  command_state state(command_id command) const override {
+    const plot::plot_state plot = plot::get_plot_state(window_);
+    switch (command) {
+      case cmd_fit:
+      case cmd_zoom_in:
+      case cmd_zoom_out:
+        return {true, false};
+      case cmd_back:
+        return {plot.can_back, false};
+      case cmd_forward:
+        return {plot.can_forward, false};
+      case cmd_markers:
+        return {true, plot.markers};
+      case cmd_y_linear:
+        return {true, plot.scale == y_scale::linear};
+      case cmd_y_log:
+        return {plot.log_possible, plot.scale == y_scale::log};
+      case cmd_y_symlog:
+        return {true, plot.scale == y_scale::symlog};
+      default:
+        return {};
+    }
+  }
+  std::wstring status_text() const override { return status_; }
+  bool status_changed(const NMHDR& header) override {
+    if (header.hwndFrom != window_ || header.code != plot::plot_notify_status) return false;
+    status_ = reinterpret_cast<const plot::plot_status_notify&>(header).text;
+    return true;
+  }
+
+  void paint(HDC dc, const RECT& area) const override {
+    plot::render_plot_window(window_, dc, area);
+  }
+  bool copy(HWND owner) const override {
+    const SIZE size = client_size();
+    const std::vector<uint32_t> pixels =
+        render_pixels(size.cx, size.cy, [&](HDC dc, const RECT& area) { paint(dc, area); });
+    return copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy);
+  }
+  file_kind save_kind() const override { return file_kind::png; }
+  bool save(const std::wstring& path) const override {
+    const SIZE size = client_size();
+    const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy);
+    return !png.empty() && write_file(path, png.data(), png.size());
+  }
+
+ private:
+  SIZE client_size() const {
+    RECT area{};
+    GetClientRect(window_, &area);
+    return {area.right, area.bottom};
+  }
+
+  plot::plot_mode mode_;
+  HWND window_ = nullptr;
+  std::wstring status_;
+};
+
+}  // namespace
+
+std::unique_ptr<view> make_plot_view(plot::plot_mode mode) {
+  return std::make_unique<plot_view>(mode);
+}
+
+}  // namespace aview

@@ -1,0 +1,544 @@
+// The plot child window: state, mouse and keyboard handling, notifications to the parent.
+#include "aview/views/plot/plot_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "aview/views/plot/plot_render.h"
+#include "aview/views/plot/png.h"
+
+namespace aview::plot {
+namespace {
+
+constexpr wchar_t class_name[] = L"AViewPlot";
+constexpr double wheel_step = 0.85;  // view scale per wheel notch
+constexpr int drag_threshold = 4;    // pixels before a drag counts
+
+enum class drag_kind { none, zoom, pan };
+
+struct plot_window_state {
+  HWND hwnd = nullptr;
+  const array_snapshot* data = nullptr;
+  plot_mode mode = plot_mode::vector;
+  plot_series series;
+  axis_transform transform;
+  y_profile profile;
+  bool markers = false;
+  view_history history;
+  view_box fitted;              // the fitted view of the current data
+  bool last_was_wheel = false;  // wheel notches in a row make one history step
+  int dpi = 96;
+  render_cache cache;
+  view_mapping mapping;  // of the last layout
+  bool mapping_valid = false;
+
+  drag_kind drag = drag_kind::none;
+  POINT drag_from{}, drag_to{};
+  view_mapping drag_mapping;
+  bool pan_moved = false;
+
+  bool tracking = false;  // TrackMouseEvent is armed
+  bool cursor_inside = false;
+  POINT cursor{};
+  nearest_hit nearest;
+};
+
+plot_window_state* state_of(HWND hwnd) {
+  return reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+int window_dpi(HWND hwnd) {
+  using get_dpi = UINT(WINAPI*)(HWND);
+  static const auto fn = reinterpret_cast<get_dpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = fn ? fn(hwnd) : 0;
+  if (dpi == 0) {
+    HDC dc = GetDC(hwnd);
+    dpi = static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(hwnd, dc);
+  }
+  return dpi ? static_cast<int>(dpi) : 96;
+}
+
+render_input input_of(const plot_window_state& s) {
+  render_input in;
+  in.series = &s.series;
+  in.transform = s.transform;
+  in.view = s.history.current();
+  in.markers = s.markers;
+  in.dpi = s.dpi;
+  return in;
+}
+
+void update_layout(plot_window_state& s) {
+  RECT rc;
+  GetClientRect(s.hwnd, &rc);
+  s.mapping = layout_plot(input_of(s), rc.right, rc.bottom, s.cache);
+  s.mapping_valid =
+      rc.right > 0 && rc.bottom > 0 && !s.series.curves.empty() && s.series.points() > 0;
+}
+
+std::wstring widen(const std::string& t) {
+  return std::wstring(t.begin(), t.end());
+}
+
+void notify_status(plot_window_state& s) {
+  HWND parent = GetParent(s.hwnd);
+  if (!parent) return;
+  plot_status_notify n{};
+  n.header.hwndFrom = s.hwnd;
+  n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
+  n.header.code = plot_notify_status;
+  std::wstring text;
+  if (s.cursor_inside && s.mapping_valid) {
+    n.cursor_inside = true;
+    n.cursor_x = s.mapping.x_at(s.cursor.x);
+    n.cursor_y = s.transform.inverse(s.mapping.u_at(s.cursor.y));
+    text = L"x = " + widen(format_value(n.cursor_x)) + L"   y = " + widen(format_value(n.cursor_y));
+    if (s.nearest.found) {
+      n.has_nearest = true;
+      n.column = s.series.column[s.nearest.point];
+      n.row = s.series.curves[s.nearest.curve].row;
+      n.x = s.series.x[s.nearest.point];
+      n.y = s.series.curves[s.nearest.curve].y[s.nearest.point];
+      text += L"      nearest: column " + std::to_wstring(n.column);
+      if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
+      text += L"   x = " + widen(format_value(n.x)) + L"   y = " + widen(format_value(n.y));
+    }
+  } else if (s.mapping_valid) {
+    text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
+    if (s.transform.scale != y_scale::symlog && suggest_symlog(s.profile))
+      text =
+          L"The values span many decades on both sides of zero: try the symlog y axis.   " + text;
+  }
+  wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
+  SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
+}
+
+void refresh_nearest(plot_window_state& s) {
+  s.nearest = {};
+  if (s.cursor_inside && s.mapping_valid && s.mapping.inside(s.cursor.x, s.cursor.y))
+    s.nearest = find_nearest(s.series, s.transform, s.mapping, s.cursor.x, s.cursor.y);
+}
+
+// After any change of data, view or size: new layout, nearest point, repaint, status.
+void changed(plot_window_state& s) {
+  update_layout(s);
+  refresh_nearest(s);
+  InvalidateRect(s.hwnd, nullptr, FALSE);
+  notify_status(s);
+}
+
+void go_to(plot_window_state& s, const view_box& v) {
+  s.history.go(v);
+  s.last_was_wheel = false;
+  changed(s);
+}
+
+void refit(plot_window_state& s) {
+  s.profile = profile_y(s.series);
+  s.transform.c = symlog_constant(s.profile);
+  if (s.transform.scale == y_scale::log && !s.profile.any_positive)
+    s.transform.scale = y_scale::linear;
+  s.fitted = fit_view(s.series, s.transform);
+  s.history.reset(s.fitted);
+}
+
+bool set_scale(plot_window_state& s, y_scale scale) {
+  if (scale == s.transform.scale) return false;
+  y_profile p = profile_y(s.series);
+  if (scale == y_scale::log && !p.any_positive) return false;
+  const bool was_fitted = s.history.current() == s.fitted;
+  view_box v = s.history.current();
+  s.transform.scale = scale;
+  s.transform.c = symlog_constant(p);
+  s.fitted = fit_view(s.series, s.transform);
+  // The y units change with the scale: earlier views no longer mean anything.
+  axis_range y = fit_y(s.series, s.transform, 0.05);
+  s.history.reset(was_fitted ? s.fitted : sanitize({v.x0, v.x1, y.lo, y.hi}, s.fitted));
+  s.last_was_wheel = false;
+  changed(s);
+  return true;
+}
+
+bool run_command(plot_window_state& s, command_id command) {
+  const view_box& v = s.history.current();
+  switch (command) {
+    case cmd_fit:
+      if (v == s.fitted) return false;
+      go_to(s, s.fitted);
+      return true;
+    case cmd_back:
+      if (!s.history.back()) return false;
+      s.last_was_wheel = false;
+      changed(s);
+      return true;
+    case cmd_forward:
+      if (!s.history.forward()) return false;
+      s.last_was_wheel = false;
+      changed(s);
+      return true;
+    case cmd_zoom_in:
+    case cmd_zoom_out: {
+      double f = command == cmd_zoom_in ? 0.5 : 2.0;
+      go_to(s, zoom_about(v, (v.x0 + v.x1) / 2, (v.y0 + v.y1) / 2, f, f));
+      return true;
+    }
+    case cmd_markers:
+      s.markers = !s.markers;
+      changed(s);
+      return true;
+    case cmd_y_linear:
+      return set_scale(s, y_scale::linear);
+    case cmd_y_log:
+      return set_scale(s, y_scale::log);
+    case cmd_y_symlog:
+      return set_scale(s, y_scale::symlog);
+    default:  // not the plot's
+      return false;
+  }
+}
+
+// --- message handlers ---
+
+bool on_create(HWND hwnd) {
+  auto* s = new (std::nothrow) plot_window_state;
+  if (!s) return false;
+  s->hwnd = hwnd;
+  s->dpi = window_dpi(hwnd);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+  return true;
+}
+
+void on_destroy(HWND hwnd) {
+  delete state_of(hwnd);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+}
+
+void paint(plot_window_state& s, HDC dc) {
+  RECT rc;
+  GetClientRect(s.hwnd, &rc);
+  render_input in = input_of(s);
+  in.highlight = &s.nearest;
+  if (s.drag == drag_kind::zoom) {
+    in.show_drag = true;
+    in.drag_from = s.drag_from, in.drag_to = s.drag_to;
+  }
+  view_mapping m = render_plot(dc, rc, in, s.cache);
+  if (m.area.right > m.area.left) s.mapping = m;
+}
+
+void on_paint(plot_window_state& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(s.hwnd, &ps);
+  paint(s, dc);
+  EndPaint(s.hwnd, &ps);
+}
+
+void on_size(plot_window_state& s) {
+  changed(s);
+}
+
+void on_mouse_move(plot_window_state& s, POINT p) {
+  if (!s.tracking) {
+    TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, s.hwnd, 0};
+    s.tracking = TrackMouseEvent(&t) != FALSE;
+  }
+  s.cursor = p;
+  s.cursor_inside = s.mapping_valid && s.mapping.inside(p.x, p.y);
+  if (s.drag == drag_kind::zoom) {
+    s.drag_to = p;
+    InvalidateRect(s.hwnd, nullptr, FALSE);
+  } else if (s.drag == drag_kind::pan) {
+    int dx = p.x - s.drag_from.x, dy = p.y - s.drag_from.y;
+    if (s.pan_moved || std::abs(dx) >= drag_threshold || std::abs(dy) >= drag_threshold) {
+      view_box v = pan_pixels(s.drag_mapping, dx, dy);
+      if (!s.pan_moved)
+        s.history.go(v);
+      else
+        s.history.replace(v);
+      s.pan_moved = true;
+      s.last_was_wheel = false;
+      update_layout(s);
+      InvalidateRect(s.hwnd, nullptr, FALSE);
+    }
+  }
+  nearest_hit before = s.nearest;
+  refresh_nearest(s);
+  if (before.found != s.nearest.found || before.point != s.nearest.point ||
+      before.curve != s.nearest.curve)
+    InvalidateRect(s.hwnd, nullptr, FALSE);
+  notify_status(s);
+}
+
+void on_mouse_leave(plot_window_state& s) {
+  s.tracking = false;
+  s.cursor_inside = false;
+  if (s.nearest.found) InvalidateRect(s.hwnd, nullptr, FALSE);
+  s.nearest = {};
+  notify_status(s);
+}
+
+void begin_drag(plot_window_state& s, drag_kind kind, POINT p) {
+  SetFocus(s.hwnd);
+  if (!s.mapping_valid || !s.mapping.inside(p.x, p.y)) return;
+  s.drag = kind;
+  s.drag_from = s.drag_to = p;
+  s.drag_mapping = s.mapping;
+  s.pan_moved = false;
+  SetCapture(s.hwnd);
+  if (kind == drag_kind::pan) SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));  // kept while captured
+}
+
+void end_drag(plot_window_state& s, POINT p, bool apply) {
+  if (s.drag == drag_kind::none) return;
+  drag_kind kind = s.drag;
+  s.drag = drag_kind::none;
+  if (GetCapture() == s.hwnd) ReleaseCapture();
+  if (kind == drag_kind::zoom && apply) {
+    const int w = std::abs(p.x - s.drag_from.x), h = std::abs(p.y - s.drag_from.y);
+    const view_mapping& m = s.drag_mapping;
+    // A thin rectangle zooms only along its long side.
+    double ax = w >= drag_threshold ? s.drag_from.x : m.area.left,
+           bx = w >= drag_threshold ? p.x : m.area.right;
+    double ay = h >= drag_threshold ? s.drag_from.y : m.area.top,
+           by = h >= drag_threshold ? p.y : m.area.bottom;
+    if (w >= drag_threshold || h >= drag_threshold) {
+      go_to(s, zoom_to_pixels(m, ax, ay, bx, by));
+      return;
+    }
+  }
+  InvalidateRect(s.hwnd, nullptr, FALSE);
+}
+
+void on_wheel(plot_window_state& s, POINT screen, int delta, WPARAM keys) {
+  if (!s.mapping_valid) return;
+  POINT p = screen;
+  ScreenToClient(s.hwnd, &p);
+  const view_mapping& m = s.mapping;
+  double cx = std::clamp<double>(p.x, m.area.left, m.area.right);
+  double cy = std::clamp<double>(p.y, m.area.top, m.area.bottom);
+  double f = std::pow(wheel_step, delta / static_cast<double>(WHEEL_DELTA));
+  double fx = (keys & MK_SHIFT) ? 1 : f;    // Shift: y only
+  double fy = (keys & MK_CONTROL) ? 1 : f;  // Ctrl: x only
+  view_box v = zoom_about(s.history.current(), m.x_at(cx), m.u_at(cy), fx, fy);
+  if (s.last_was_wheel)
+    s.history.replace(v);
+  else
+    s.history.go(v);
+  s.last_was_wheel = true;
+  changed(s);
+}
+
+bool on_key(plot_window_state& s, WPARAM key, bool alt) {
+  const view_box& v = s.history.current();
+  auto pan = [&](double fx, double fy) {
+    double dx = (v.x1 - v.x0) * fx, dy = (v.y1 - v.y0) * fy;
+    go_to(s, sanitize({v.x0 + dx, v.x1 + dx, v.y0 + dy, v.y1 + dy}, v));
+  };
+  if (alt) {
+    if (key != VK_LEFT && key != VK_RIGHT) return false;
+    run_command(s, key == VK_LEFT ? cmd_back : cmd_forward);
+    return true;
+  }
+  if (GetKeyState(VK_CONTROL) < 0) return false;  // Ctrl combinations are the frame's
+  switch (key) {
+    case VK_HOME:
+      run_command(s, cmd_fit);
+      return true;
+    case VK_BACK:
+      run_command(s, cmd_back);
+      return true;
+    case VK_ADD:
+    case VK_OEM_PLUS:
+      run_command(s, cmd_zoom_in);
+      return true;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+      run_command(s, cmd_zoom_out);
+      return true;
+    case 'M':
+      run_command(s, cmd_markers);
+      return true;
+    case VK_LEFT:
+      pan(-0.1, 0);
+      return true;
+    case VK_RIGHT:
+      pan(0.1, 0);
+      return true;
+    case VK_UP:
+      pan(0, 0.1);
+      return true;
+    case VK_DOWN:
+      pan(0, -0.1);
+      return true;
+    case VK_ESCAPE:
+      if (s.drag == drag_kind::none) return false;
+      end_drag(s, s.drag_to, false);
+      return true;
+  }
+  return false;
+}
+
+POINT point_of(LPARAM l) {
+  return {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+}
+
+LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_NCCREATE) return on_create(hwnd) ? DefWindowProcW(hwnd, msg, w, l) : FALSE;
+  plot_window_state* s = state_of(hwnd);
+  if (!s) return DefWindowProcW(hwnd, msg, w, l);
+  switch (msg) {
+    case WM_NCDESTROY:
+      on_destroy(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      on_paint(*s);
+      return 0;
+    case WM_PRINTCLIENT:
+      paint(*s, reinterpret_cast<HDC>(w));
+      return 0;
+    case WM_SIZE:
+      on_size(*s);
+      return 0;
+    case WM_MOUSEMOVE:
+      on_mouse_move(*s, point_of(l));
+      return 0;
+    case WM_MOUSELEAVE:
+      on_mouse_leave(*s);
+      return 0;
+    case WM_LBUTTONDOWN:
+      begin_drag(*s, (w & MK_SHIFT) ? drag_kind::pan : drag_kind::zoom, point_of(l));
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      begin_drag(*s, drag_kind::pan, point_of(l));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      end_drag(*s, point_of(l), true);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(l) != hwnd) end_drag(*s, s->drag_to, false);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      run_command(*s, cmd_fit);
+      return 0;
+    case WM_MOUSEWHEEL:
+      on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));
+      return 0;
+    case WM_KEYDOWN:
+      if (on_key(*s, w, false)) return 0;
+      if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, msg, w, l);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (on_key(*s, w, true)) return 0;
+      break;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case 0x02E2:  // WM_DPICHANGED_BEFOREPARENT
+    case 0x02E3:  // WM_DPICHANGED_AFTERPARENT
+      s->dpi = window_dpi(hwnd);
+      changed(*s);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, msg, w, l);
+}
+
+HINSTANCE module_instance() {
+  return module_containing(reinterpret_cast<const void*>(&plot_proc));
+}
+
+}  // namespace
+
+HWND create_plot_window(HWND parent, int id) {
+  HINSTANCE instance = module_instance();
+  WNDCLASSEXW wc{};
+  if (!GetClassInfoExW(instance, class_name, &wc)) {
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = plot_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+    wc.lpszClassName = class_name;
+    if (!RegisterClassExW(&wc)) return nullptr;
+  }
+  RECT rc{};
+  if (parent) GetClientRect(parent, &rc);
+  return CreateWindowExW(0, class_name, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, rc.right,
+                         rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         instance, nullptr);
+}
+
+void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
+  plot_window_state* s = state_of(plot);
+  if (!s) return;
+  const bool was_fitted = s->history.current() == s->fitted;
+  const bool keep_view = s->data != nullptr && data != nullptr && s->mode == mode && !was_fitted;
+  s->data = data;
+  s->mode = mode;
+  s->series = data ? make_series(*data, mode) : plot_series{};
+  if (keep_view) {
+    // The user's zoom stays (in the same y units); Home goes to the fit of the new data.
+    s->profile = profile_y(s->series);
+    s->fitted = fit_view(s->series, s->transform);
+  } else {
+    refit(*s);
+  }
+  changed(*s);
+}
+
+bool run_plot_command(HWND plot, command_id command) {
+  plot_window_state* s = state_of(plot);
+  return s ? run_command(*s, command) : false;
+}
+
+plot_state get_plot_state(HWND plot) {
+  plot_state r;
+  const plot_window_state* s = state_of(plot);
+  if (!s) return r;
+  r.mode = s->mode;
+  r.scale = s->transform.scale;
+  r.markers = s->markers;
+  r.can_back = s->history.can_back();
+  r.can_forward = s->history.can_forward();
+  r.log_possible = s->profile.any_positive;
+  r.symlog_suggested = suggest_symlog(s->profile);
+  const view_box& v = s->history.current();
+  r.fitted = v == s->fitted;
+  r.x0 = v.x0, r.x1 = v.x1;
+  r.y0 = s->transform.inverse(v.y0), r.y1 = s->transform.inverse(v.y1);
+  const screen_rect& a = s->mapping.area;
+  r.area = {static_cast<LONG>(a.left), static_cast<LONG>(a.top), static_cast<LONG>(a.right),
+            static_cast<LONG>(a.bottom)};
+  return r;
+}
+
+void render_plot_window(HWND plot, HDC dc, const RECT& area) {
+  plot_window_state* s = state_of(plot);
+  if (!s) return;
+  render_cache cache;
+  render_plot(dc, area, input_of(*s), cache);
+}
+
+std::vector<uint8_t> plot_window_png(HWND plot, int width, int height) {
+  plot_window_state* s = state_of(plot);
+  if (!s || width <= 0 || height <= 0) return {};
+  render_cache cache;
+  dib_surface target;
+  if (!target.resize(width, height)) return {};
+  render_plot(target.dc(), RECT{0, 0, width, height}, input_of(*s), cache);
+  GdiFlush();
+  return encode_png(reinterpret_cast<const uint8_t*>(target.bits()), width, height, width * 4);
+}
+
+}  // namespace aview::plot

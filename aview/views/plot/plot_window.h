@@ -1,0 +1,94 @@
+// The plot child window of the viewer: Vector and Graph views of an array snapshot, with
+// zoom, pan, view history, linear / log / symmetric-log y axes and the nearest point.
+// The frame window creates it, hands it the data, forwards its commands and shows the
+// status text it sends.
+//
+// Mouse: wheel zooms about the cursor (Ctrl: x only, Shift: y only); left drag zooms to the
+// rectangle (a thin one zooms one axis); right or middle drag, or Shift + left drag, pans;
+// double-click fits. Keys while it has the focus: Home fit, Backspace or Alt+Left back,
+// Alt+Right forward, + and - zoom, arrows pan, M point markers.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "aview/core/array_snapshot.h"
+#include "aview/core/commands.h"
+#include "aview/views/plot/plot_types.h"
+
+namespace aview::plot {
+
+// Creates the plot child window (WS_CHILD | WS_VISIBLE) with the given control id; registers
+// the window class on first use. Returns nullptr on failure. Key presses the plot does not
+// use itself are sent on to the parent as WM_KEYDOWN, so the frame's shortcuts keep working
+// while the plot has the focus.
+HWND create_plot_window(HWND parent, int id);
+
+// Hands the window its data. The snapshot must stay valid until the next call or until the
+// window is destroyed; call again whenever the data changes. If the user has zoomed or
+// panned, the view is kept; otherwise it is fitted to the new data. nullptr clears.
+void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode);
+
+// Carries out a command; returns false if it does nothing now (e.g. back with no history).
+// The plot's commands are cmd_fit, cmd_back, cmd_forward, cmd_zoom_in, cmd_zoom_out (about
+// the centre), cmd_markers and the three y scales.
+bool run_plot_command(HWND plot, command_id command);
+
+// What the frame needs for menu check marks and greying.
+struct plot_state {
+  plot_mode mode = plot_mode::vector;
+  y_scale scale = y_scale::linear;
+  bool markers = false;
+  bool can_back = false;
+  bool can_forward = false;
+  bool log_possible = false;      // some finite y is > 0
+  bool symlog_suggested = false;  // data spans many decades and changes sign
+  bool fitted = true;             // the view is the fit of the data
+  double x0 = 0, x1 = 1;          // the visible range, data units
+  double y0 = 0, y1 = 1;
+  RECT area{};  // the plot area in client pixels
+};
+plot_state get_plot_state(HWND plot);
+
+// Sent to the parent as WM_NOTIFY (idFrom = the control id) whenever the cursor moves over
+// the plot or leaves it, and when the data or view changes. `text` is ready for the status
+// bar, e.g. L"x = 1.25  y = 0.39   nearest: column 563  x = 1.2462  y = 0.39175".
+inline constexpr UINT plot_notify_status = 1;
+struct plot_status_notify {
+  NMHDR header;
+  bool cursor_inside = false;  // cursor over the plot area; cursor_x/y valid
+  double cursor_x = 0;
+  double cursor_y = 0;
+  bool has_nearest = false;  // a nearest point exists; the rest is valid
+  int32_t column = 0;        // with the array's lower bound
+  int32_t row = 0;           // row of the curve's y value, with the lower bound
+  double x = 0;
+  double y = 0;
+  wchar_t text[200] = {};
+};
+
+// Renders what the window currently shows (same view, scale, markers, highlighted point)
+// into any DC, scaled to `area`. For WM_PRINTCLIENT, the clipboard bitmap and PNG export.
+void render_plot_window(HWND plot, HDC dc, const RECT& area);
+
+// Everything a standalone render needs: the benchmark and screenshots use this directly.
+struct plot_options {
+  plot_mode mode = plot_mode::vector;
+  y_scale scale = y_scale::linear;
+  bool markers = false;
+  int dpi = 96;
+  const wchar_t* title = nullptr;  // drawn above the plot when not null
+};
+// Renders `data` fitted to the area. Double-buffering is the caller's business.
+void paint_plot(HDC dc, const RECT& area, const array_snapshot& data, const plot_options& options);
+
+// PNG file bytes (RGB, 8 bits per channel) from 32-bit BGRX pixels, rows top-down,
+// `stride` bytes from one row to the next. Portable; declared in aview/plot/png.h too.
+std::vector<uint8_t> encode_png(const uint8_t* bgrx, int width, int height, int stride);
+
+// Draws what the window shows into a fresh top-down 32-bit DIB and encodes it as PNG.
+std::vector<uint8_t> plot_window_png(HWND plot, int width, int height);
+
+}  // namespace aview::plot

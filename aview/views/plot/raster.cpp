@@ -1,0 +1,143 @@
+#include "aview/views/plot/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace aview::plot {
+
+void rasterizer::begin(const canvas& c, const clip_box& clip) {
+  width_ = c.width, height_ = c.height;
+  clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(c.width, clip.right),
+           std::min(c.height, clip.bottom)};
+  const auto need = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (coverage_.size() < need) coverage_.assign(need, 0);
+  if (row_lo_.size() < static_cast<std::size_t>(height_)) {
+    row_lo_.assign(static_cast<std::size_t>(height_), 0);
+    row_hi_.assign(static_cast<std::size_t>(height_), -1);
+  }
+  y_lo_ = height_, y_hi_ = -1;
+}
+
+inline void rasterizer::cover(int x, int y, double amount) {
+  if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom || amount <= 0)
+    return;
+  auto v = static_cast<uint8_t>(std::min(amount, 1.0) * 255 + 0.5);
+  uint8_t& cell = coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x)];
+  if (v <= cell) return;
+  if (cell == 0) {
+    auto row = static_cast<std::size_t>(y);
+    if (row_hi_[row] < row_lo_[row]) {
+      row_lo_[row] = row_hi_[row] = x;
+    } else {
+      row_lo_[row] = std::min(row_lo_[row], x);
+      row_hi_[row] = std::max(row_hi_[row], x);
+    }
+    y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
+  }
+  cell = v;
+}
+
+// A capsule of half-width `half` around a..b. Walks the segment along its longer axis; in
+// each column (or row) only the pixels near the line are measured.
+void rasterizer::segment(fpoint a, fpoint b, double half) {
+  const double reach = half + 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  auto amount_at = [&](double cx, double cy) {
+    double t = len2 > 0 ? ((cx - a.x) * dx + (cy - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    double ex = a.x + t * dx - cx, ey = a.y + t * dy - cy;
+    return half + 0.5 - std::sqrt(ex * ex + ey * ey);
+  };
+  const bool steep = std::abs(dy) > std::abs(dx);
+  // Major axis m, minor axis n.
+  const double am = steep ? a.y : a.x, bm = steep ? b.y : b.x;
+  const double an = steep ? a.x : a.y, bn = steep ? b.x : b.y;
+  const double dm = bm - am, dn = bn - an;
+  int m0 = static_cast<int>(std::floor(std::min(am, bm) - reach));
+  int m1 = static_cast<int>(std::ceil(std::max(am, bm) + reach));
+  const int mlo = steep ? clip_.top : clip_.left, mhi = steep ? clip_.bottom : clip_.right;
+  m0 = std::max(m0, mlo), m1 = std::min(m1, mhi - 1);
+  auto minor_at = [&](double m) {
+    double t = dm != 0 ? (m - am) / dm : 0;
+    return an + std::clamp(t, 0.0, 1.0) * dn;
+  };
+  for (int m = m0; m <= m1; ++m) {
+    double c0 = minor_at(m + 0.5 - reach), c1 = minor_at(m + 0.5 + reach);
+    int n0 = static_cast<int>(std::floor(std::min(c0, c1) - reach));
+    int n1 = static_cast<int>(std::ceil(std::max(c0, c1) + reach));
+    for (int n = n0; n <= n1; ++n) {
+      int x = steep ? n : m, y = steep ? m : n;
+      cover(x, y, amount_at(x + 0.5, y + 0.5));
+    }
+  }
+}
+
+void rasterizer::disc(fpoint p, double radius) {
+  int x0 = static_cast<int>(std::floor(p.x - radius - 1)),
+      x1 = static_cast<int>(std::ceil(p.x + radius + 1));
+  int y0 = static_cast<int>(std::floor(p.y - radius - 1)),
+      y1 = static_cast<int>(std::ceil(p.y + radius + 1));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double ex = x + 0.5 - p.x, ey = y + 0.5 - p.y;
+      cover(x, y, radius + 0.5 - std::sqrt(ex * ex + ey * ey));
+    }
+}
+
+void rasterizer::blend(canvas& c, uint32_t color) {
+  const uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+  for (int y = y_lo_; y <= y_hi_; ++y) {
+    auto row = static_cast<std::size_t>(y);
+    if (row_hi_[row] < row_lo_[row]) continue;
+    uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
+    uint32_t* px = c.pixels + static_cast<std::ptrdiff_t>(y) * c.stride;
+    for (int x = row_lo_[row]; x <= row_hi_[row]; ++x) {
+      uint32_t a = cov[x];
+      if (a == 0) continue;
+      cov[x] = 0;
+      uint32_t d = px[x];
+      uint32_t r = ((d >> 16) & 0xFF) * (255 - a) + cr * a;
+      uint32_t g = ((d >> 8) & 0xFF) * (255 - a) + cg * a;
+      uint32_t b = (d & 0xFF) * (255 - a) + cb * a;
+      px[x] = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
+    }
+    row_lo_[row] = 0, row_hi_[row] = -1;
+  }
+}
+
+void rasterizer::stroke(canvas& c, const clip_box& clip, const fpoint* points,
+                        const std::size_t* counts, std::size_t polylines, double width,
+                        uint32_t color) {
+  begin(c, clip);
+  const double half = width / 2;
+  for (std::size_t k = 0; k < polylines; ++k) {
+    for (std::size_t i = 1; i < counts[k]; ++i) segment(points[i - 1], points[i], half);
+    points += counts[k];
+  }
+  blend(c, color);
+}
+
+void rasterizer::dots(canvas& c, const clip_box& clip, const fpoint* points, std::size_t n,
+                      double radius, uint32_t color) {
+  begin(c, clip);
+  for (std::size_t i = 0; i < n; ++i) disc(points[i], radius);
+  blend(c, color);
+}
+
+void rasterizer::ring(canvas& c, const clip_box& clip, fpoint p, double radius, double width,
+                      uint32_t color) {
+  begin(c, clip);
+  const double r = radius + width;
+  int x0 = static_cast<int>(std::floor(p.x - r - 1)), x1 = static_cast<int>(std::ceil(p.x + r + 1));
+  int y0 = static_cast<int>(std::floor(p.y - r - 1)), y1 = static_cast<int>(std::ceil(p.y + r + 1));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      double ex = x + 0.5 - p.x, ey = y + 0.5 - p.y;
+      cover(x, y, width / 2 + 0.5 - std::abs(std::sqrt(ex * ex + ey * ey) - radius));
+    }
+  blend(c, color);
+}
+
+}  // namespace aview::plot

@@ -1,0 +1,51 @@
+// Anti-aliased strokes and dots straight into a 32-bit pixel buffer, for the curves: GDI
+// lines have no anti-aliasing. Coverage is gathered per shape and blended once, so the
+// joints of a polyline do not come out darker than its segments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "aview/views/plot/view_box.h"
+
+namespace aview::plot {
+
+struct canvas {
+  uint32_t* pixels = nullptr;  // 0x00RRGGBB, row 0 at the top
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t stride = 0;  // pixels from one row to the next
+};
+
+struct clip_box {  // pixels, right and bottom exclusive
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class rasterizer {
+ public:
+  // Polylines of `width` pixels; `counts` as in polylines.
+  void stroke(canvas& c, const clip_box& clip, const fpoint* points, const std::size_t* counts,
+              std::size_t polylines, double width, uint32_t color);
+  // Filled discs of the given radius at each point.
+  void dots(canvas& c, const clip_box& clip, const fpoint* points, std::size_t n, double radius,
+            uint32_t color);
+  // A circle outline.
+  void ring(canvas& c, const clip_box& clip, fpoint centre, double radius, double width,
+            uint32_t color);
+
+ private:
+  void begin(const canvas& c, const clip_box& clip);
+  void cover(int x, int y, double amount);
+  void segment(fpoint a, fpoint b, double half);
+  void disc(fpoint p, double radius);
+  void blend(canvas& c, uint32_t color);
+
+  std::vector<uint8_t> coverage_;
+  std::vector<int> row_lo_, row_hi_;
+  int width_ = 0, height_ = 0;
+  clip_box clip_;
+  int y_lo_ = 0, y_hi_ = -1;
+};
+
+}  // namespace aview::plot

@@ -1,0 +1,33 @@
+// The curves a view draws, taken out of an array snapshot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "aview/core/array_snapshot.h"
+#include "aview/views/plot/plot_types.h"
+
+namespace aview::plot {
+
+struct curve {
+  int32_t row = 0;        // the snapshot row the y values come from, with its lower bound
+  std::vector<double> y;  // one per point; non-finite values are gaps
+};
+
+struct plot_series {
+  std::vector<double> x;        // x of each point; non-finite values are gaps
+  std::vector<int32_t> column;  // snapshot column of each point, with its lower bound
+  std::vector<curve> curves;
+  std::string x_label;
+  std::string y_label;
+
+  std::size_t points() const { return x.size(); }
+};
+
+// Vector: each column is a point, row 1 is x and rows 2..m are curves against it (a single
+// row is drawn against the column index). Graph: each row is a curve against the column
+// index. O(rows * columns).
+plot_series make_series(const array_snapshot& data, plot_mode mode);
+
+}  // namespace aview::plot

@@ -1,0 +1,103 @@
+// The visible part of the plane, its mapping to pixels, the zoom and pan operations, the
+// history of earlier views, the nearest-point search and the clipped polylines to draw.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "aview/views/plot/axis.h"
+#include "aview/views/plot/series.h"
+
+namespace aview::plot {
+
+// x in data units, y in axis units (after the y transform).
+struct view_box {
+  double x0 = 0, x1 = 1;
+  double y0 = 0, y1 = 1;
+  bool operator==(const view_box&) const = default;
+};
+
+struct screen_rect {  // pixels, y down
+  double left = 0, top = 0, right = 1, bottom = 1;
+};
+
+struct view_mapping {
+  view_box view;
+  screen_rect area;
+
+  double px(double x) const {
+    return area.left + (x - view.x0) * (area.right - area.left) / (view.x1 - view.x0);
+  }
+  double py(double u) const {
+    return area.bottom - (u - view.y0) * (area.bottom - area.top) / (view.y1 - view.y0);
+  }
+  double x_at(double px_) const {
+    return view.x0 + (px_ - area.left) * (view.x1 - view.x0) / (area.right - area.left);
+  }
+  double u_at(double py_) const {
+    return view.y0 + (area.bottom - py_) * (view.y1 - view.y0) / (area.bottom - area.top);
+  }
+  bool inside(double px_, double py_) const {
+    return px_ >= area.left && px_ <= area.right && py_ >= area.top && py_ <= area.bottom;
+  }
+};
+
+// The view that shows all finite data with a margin.
+view_box fit_view(const plot_series& s, const axis_transform& t);
+
+// Keeps spans positive, finite and not below what doubles can tell apart; a box that
+// cannot be repaired comes back as `fallback`.
+view_box sanitize(const view_box& v, const view_box& fallback);
+
+// Scales the view by `factor` (< 1 zooms in) about the point (x, u), which stays put.
+view_box zoom_about(const view_box& v, double x, double u, double factor_x, double factor_y);
+// The view of the pixel rectangle between two corners.
+view_box zoom_to_pixels(const view_mapping& m, double ax, double ay, double bx, double by);
+// The view moved so that the content follows the mouse by (dx, dy) pixels.
+view_box pan_pixels(const view_mapping& m, double dx, double dy);
+
+// Earlier and later views, as a browser keeps pages: going to a new view drops the later ones.
+class view_history {
+ public:
+  void reset(const view_box& v);
+  void go(const view_box& v);       // a new current view
+  void replace(const view_box& v);  // the current view changes, history stays
+  bool back();
+  bool forward();
+  bool can_back() const { return pos_ > 0; }
+  bool can_forward() const { return pos_ + 1 < items_.size(); }
+  const view_box& current() const { return items_[pos_]; }
+
+ private:
+  static constexpr std::size_t limit = 100;
+  std::vector<view_box> items_{view_box{}};
+  std::size_t pos_ = 0;
+};
+
+struct nearest_hit {
+  bool found = false;
+  std::size_t point = 0;  // index into the series
+  std::size_t curve = 0;
+  double distance = 0;  // pixels
+};
+// The visible data point nearest to the pixel (px, py), measured on the screen. O(points
+// * curves).
+nearest_hit find_nearest(const plot_series& s, const axis_transform& t, const view_mapping& m,
+                         double px, double py);
+
+struct fpoint {
+  double x = 0, y = 0;
+};
+// Pixel polylines of one curve, clipped to the area widened by `margin` pixels; a
+// non-finite value ends a polyline (a gap). counts[i] points per polyline, each >= 2;
+// single finite points between gaps come back in `singles`.
+struct polylines {
+  std::vector<fpoint> points;
+  std::vector<std::size_t> counts;
+  std::vector<fpoint> singles;
+  void clear() { points.clear(), counts.clear(), singles.clear(); }
+};
+void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
+                     const axis_transform& t, const view_mapping& m, double margin, polylines& out);
+
+}  // namespace aview::plot

@@ -1,0 +1,91 @@
+#include "aview/views/table/table_view.h"
+
+#include "aview/core/number_format.h"
+#include "aview/views/table/table_window.h"
+#include "aview/win32/io.h"
+
+namespace aview {
+
+namespace {
+
+class table_view final : public view {
+ public:
+  bool create(HWND parent, int id) override {
+    window_ = create_table_view(parent, id);
+    if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+    return window_ != nullptr;
+  }
+  HWND window() const override { return window_; }
+  void set_data(const array_snapshot* data) override {
+    data_ = data;
+    set_table_data(window_, data);
+  }
+
+  bool run(command_id command) override {
+    switch (command) {
+      case cmd_full_precision:
+        set_table_digits(window_, digits() == full_digits ? short_digits : full_digits);
+        return true;
+      case cmd_fit:  // Home: back to the first row and column
+        table_go_home(window_);
+        return true;
+      default:
+        return false;
+    }
+  }
+  command_state state(command_id command) const override {
+    switch (command) {
+      case cmd_full_precision:
+        return {true, digits() == full_digits};
+      case cmd_fit:
+        return {true, false};
+      default:
+        return {};
+    }
+  }
+  std::wstring status_text() const override {
+    return digits() == full_digits ? L"17 significant digits (P for 6)"
+                                   : L"6 significant digits (P for 17)";
+  }
+  bool status_changed(const NMHDR&) override { return false; }
+  void dpi_changed() override { table_dpi_changed(window_); }
+
+  void paint(HDC dc, const RECT& area) const override { paint_table(window_, dc, area); }
+  bool copy(HWND owner) const override {
+    return data_ != nullptr && copy_text_to_clipboard(owner, table_text(*data_, '\t', digits()));
+  }
+  file_kind save_kind() const override { return file_kind::csv; }
+  bool save(const std::wstring& path) const override {
+    if (data_ == nullptr) return false;
+    const std::string text = csv_text(*data_);
+    return write_file(path, text.data(), text.size());
+  }
+  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
+    if (message == msg_get_digits) {
+      result = digits();
+      return true;
+    }
+    if (message != msg_get_cell_text) return false;
+    auto* request = reinterpret_cast<cell_text_request*>(lparam);
+    const std::wstring text = table_cell_text(window_, request->row, request->column);
+    result = text.empty() ? 0 : 1;
+    const std::size_t length = std::min(text.size(), std::size(request->text) - 1);
+    text.copy(request->text, length);
+    request->text[length] = 0;
+    return true;
+  }
+
+ private:
+  int digits() const { return table_digits(window_); }
+
+  HWND window_ = nullptr;
+  const array_snapshot* data_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<view> make_table_view() {
+  return std::make_unique<table_view>();
+}
+
+}  // namespace aview

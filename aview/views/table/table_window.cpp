@@ -1,0 +1,431 @@
+#include "aview/views/table/table_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "aview/core/number_format.h"
+#include "aview/win32/dpi.h"
+#include "aview/win32/handles.h"
+
+namespace aview {
+
+namespace {
+
+constexpr wchar_t table_class_name[] = L"AView110Table";
+
+struct table_state {
+  HWND window = nullptr;
+  const array_snapshot* data = nullptr;
+  int digits = short_digits;
+  int dpi = 96;
+  gdi_object<HFONT> font;
+  int cell_width = 80;
+  int cell_height = 20;
+  int header_width = 40;
+  int32_t first_row = 0;
+  int32_t first_column = 0;
+};
+
+table_state* state_of(HWND window) {
+  return reinterpret_cast<table_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+int32_t rows_of(const table_state& s) {
+  return s.data == nullptr ? 0 : s.data->rows;
+}
+int32_t columns_of(const table_state& s) {
+  return s.data == nullptr ? 0 : s.data->columns;
+}
+
+std::wstring widen(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+int text_width(HDC dc, const std::wstring& text) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Cell and header sizes for the font, the digits and the largest index.
+void measure(table_state& s) {
+  s.font.reset(create_ui_font(s.dpi));
+  HDC dc = GetDC(s.window);
+  {
+    selection selected(dc, s.font.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int pad = scale(6, s.dpi);
+    s.cell_height = metrics.tmHeight + scale(6, s.dpi);
+    const std::wstring widest = widen(format_value(-8.8888888888888888e-288, s.digits));
+    s.cell_width = text_width(dc, widest) + 2 * pad;
+    int64_t largest = 1;
+    if (s.data != nullptr && s.data->rows > 0) {
+      const int64_t first = s.data->row_lower;
+      largest = std::max(first < 0 ? -first : first, std::abs(first + s.data->rows - 1));
+    }
+    s.header_width = text_width(dc, L"-" + std::to_wstring(largest)) + 2 * pad;
+    s.header_width = std::max(s.header_width, scale(36, s.dpi));
+  }
+  ReleaseDC(s.window, dc);
+}
+
+int visible_rows(const table_state& s, const RECT& client) {
+  return std::max(1,
+                  static_cast<int>((client.bottom - client.top - s.cell_height) / s.cell_height));
+}
+
+int visible_columns(const table_state& s, const RECT& client) {
+  return std::max(1,
+                  static_cast<int>((client.right - client.left - s.header_width) / s.cell_width));
+}
+
+void clamp_position(table_state& s) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  const int32_t max_row = std::max(0, rows_of(s) - visible_rows(s, client));
+  const int32_t max_column = std::max(0, columns_of(s) - visible_columns(s, client));
+  s.first_row = std::clamp(s.first_row, 0, max_row);
+  s.first_column = std::clamp(s.first_column, 0, max_column);
+}
+
+void update_scroll_bars(table_state& s) {
+  clamp_position(s);
+  RECT client;
+  GetClientRect(s.window, &client);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = std::max(0, rows_of(s) - 1);
+  info.nPage = static_cast<UINT>(visible_rows(s, client));
+  info.nPos = s.first_row;
+  SetScrollInfo(s.window, SB_VERT, &info, TRUE);
+  info.nMax = std::max(0, columns_of(s) - 1);
+  info.nPage = static_cast<UINT>(visible_columns(s, client));
+  info.nPos = s.first_column;
+  SetScrollInfo(s.window, SB_HORZ, &info, TRUE);
+}
+
+void scroll_to(table_state& s, int32_t row, int32_t column) {
+  const int32_t old_row = s.first_row;
+  const int32_t old_column = s.first_column;
+  s.first_row = row;
+  s.first_column = column;
+  update_scroll_bars(s);
+  if (s.first_row != old_row || s.first_column != old_column)
+    InvalidateRect(s.window, nullptr, FALSE);
+}
+
+// The new first index for a scroll bar request.
+int32_t scroll_target(HWND window, int bar, int code, int32_t position, int page) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window, bar, &info);
+  switch (code) {
+    case SB_LINEUP:
+      return position - 1;
+    case SB_LINEDOWN:
+      return position + 1;
+    case SB_PAGEUP:
+      return position - page;
+    case SB_PAGEDOWN:
+      return position + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      return info.nTrackPos;
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return info.nMax;
+    default:
+      return position;
+  }
+}
+
+void draw_cell_text(HDC dc, const std::wstring& text, RECT cell, int pad, UINT align) {
+  cell.left += pad;
+  cell.right -= pad;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
+            align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+void paint_grid(table_state& s, HDC dc, const RECT& area) {
+  const COLORREF header_back = RGB(240, 240, 242);
+  const COLORREF line = RGB(218, 220, 224);
+  gdi_object<HBRUSH> white(CreateSolidBrush(RGB(255, 255, 255)));
+  gdi_object<HBRUSH> header(CreateSolidBrush(header_back));
+  gdi_object<HPEN> pen(CreatePen(PS_SOLID, 1, line));
+  FillRect(dc, &area, white.get());
+  selection font(dc, s.font.get());
+  selection pen_selected(dc, pen.get());
+  SetBkMode(dc, TRANSPARENT);
+
+  RECT top{area.left, area.top, area.right, area.top + s.cell_height};
+  RECT left{area.left, area.top, area.left + s.header_width, area.bottom};
+  FillRect(dc, &top, header.get());
+  FillRect(dc, &left, header.get());
+  if (s.data == nullptr) return;
+
+  const int pad = scale(6, s.dpi);
+  const int32_t rows = rows_of(s);
+  const int32_t columns = columns_of(s);
+  const int32_t last_row = std::min<int32_t>(rows, s.first_row + visible_rows(s, area) + 1);
+  const int32_t last_column =
+      std::min<int32_t>(columns, s.first_column + visible_columns(s, area) + 1);
+
+  SetTextColor(dc, RGB(90, 90, 100));
+  for (int32_t c = s.first_column; c < last_column; ++c) {
+    const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
+    RECT cell{x, area.top, x + s.cell_width, area.top + s.cell_height};
+    draw_cell_text(dc, std::to_wstring(static_cast<int64_t>(s.data->column_lower) + c), cell, pad,
+                   DT_RIGHT);
+  }
+  for (int32_t r = s.first_row; r < last_row; ++r) {
+    const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height;
+    RECT cell{area.left, y, area.left + s.header_width, y + s.cell_height};
+    draw_cell_text(dc, std::to_wstring(static_cast<int64_t>(s.data->row_lower) + r), cell, pad,
+                   DT_RIGHT);
+  }
+
+  SetTextColor(dc, RGB(20, 20, 24));
+  for (int32_t r = s.first_row; r < last_row; ++r) {
+    const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height;
+    for (int32_t c = s.first_column; c < last_column; ++c) {
+      const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
+      RECT cell{x, y, x + s.cell_width, y + s.cell_height};
+      draw_cell_text(dc, widen(format_value(s.data->at(r, c), s.digits)), cell, pad, DT_RIGHT);
+    }
+  }
+
+  // Grid lines: below each row, right of each column, and the header edges.
+  const int grid_right = std::min<int>(
+      area.right, area.left + s.header_width + (last_column - s.first_column) * s.cell_width);
+  const int grid_bottom = std::min<int>(
+      area.bottom, area.top + s.cell_height + (last_row - s.first_row) * s.cell_height);
+  for (int32_t r = s.first_row; r <= last_row; ++r) {
+    const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height - 1;
+    MoveToEx(dc, area.left, y, nullptr);
+    LineTo(dc, grid_right, y);
+  }
+  for (int32_t c = s.first_column; c <= last_column; ++c) {
+    const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width - 1;
+    MoveToEx(dc, x, area.top, nullptr);
+    LineTo(dc, x, grid_bottom);
+  }
+}
+
+// Message handlers.
+
+LRESULT on_create(HWND window) {
+  auto* s = new table_state;
+  s->window = window;
+  s->dpi = window_dpi(window);
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+  measure(*s);
+  update_scroll_bars(*s);
+  return 0;
+}
+
+void on_destroy(HWND window) {
+  delete state_of(window);
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+}
+
+void on_paint(HWND window) {
+  paint_scope paint(window);
+  RECT client;
+  GetClientRect(window, &client);
+  paint_buffered(paint.dc(), client,
+                 [&](HDC dc, const RECT& area) { paint_table(window, dc, area); });
+}
+
+void on_scroll(table_state& s, int bar, int code) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  if (bar == SB_VERT)
+    scroll_to(s, scroll_target(s.window, bar, code, s.first_row, visible_rows(s, client)),
+              s.first_column);
+  else
+    scroll_to(s, s.first_row,
+              scroll_target(s.window, bar, code, s.first_column, visible_columns(s, client)));
+}
+
+void on_wheel(table_state& s, int delta, bool horizontal) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  const int steps = -delta / WHEEL_DELTA * 3;
+  // Shift turns the wheel sideways, and so does having every row in sight.
+  if (GetKeyState(VK_SHIFT) < 0 || rows_of(s) <= visible_rows(s, client)) horizontal = true;
+  if (horizontal)
+    scroll_to(s, s.first_row, s.first_column + steps);
+  else
+    scroll_to(s, s.first_row + steps, s.first_column);
+}
+
+bool on_key(table_state& s, WPARAM key) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  const int rows_page = visible_rows(s, client);
+  const int columns_page = visible_columns(s, client);
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  switch (key) {
+    case VK_UP:
+      scroll_to(s, s.first_row - 1, s.first_column);
+      return true;
+    case VK_DOWN:
+      scroll_to(s, s.first_row + 1, s.first_column);
+      return true;
+    case VK_LEFT:
+      scroll_to(s, s.first_row, s.first_column - 1);
+      return true;
+    case VK_RIGHT:
+      scroll_to(s, s.first_row, s.first_column + 1);
+      return true;
+    case VK_PRIOR:
+      if (control || rows_of(s) <= rows_page)
+        scroll_to(s, s.first_row, s.first_column - columns_page);
+      else
+        scroll_to(s, s.first_row - rows_page, s.first_column);
+      return true;
+    case VK_NEXT:
+      if (control || rows_of(s) <= rows_page)
+        scroll_to(s, s.first_row, s.first_column + columns_page);
+      else
+        scroll_to(s, s.first_row + rows_page, s.first_column);
+      return true;
+    case VK_HOME:
+      scroll_to(s, 0, 0);
+      return true;
+    case VK_END:
+      scroll_to(s, rows_of(s), columns_of(s));
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) return on_create(window);
+  table_state* s = state_of(window);
+  if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  switch (message) {
+    case WM_DESTROY:
+      on_destroy(window);
+      return 0;
+    case WM_PAINT:
+      on_paint(window);
+      return 0;
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(window, &client);
+      paint_table(window, reinterpret_cast<HDC>(wparam), client);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      update_scroll_bars(*s);
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_VSCROLL:
+      on_scroll(*s, SB_VERT, LOWORD(wparam));
+      return 0;
+    case WM_HSCROLL:
+      on_scroll(*s, SB_HORZ, LOWORD(wparam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      on_wheel(*s, GET_WHEEL_DELTA_WPARAM(wparam), false);
+      return 0;
+    case WM_MOUSEHWHEEL:
+      on_wheel(*s, -GET_WHEEL_DELTA_WPARAM(wparam), true);
+      return 0;
+    case WM_KEYDOWN:
+      if (on_key(*s, wparam)) return 0;
+      break;
+    case WM_LBUTTONDOWN:
+      SetFocus(window);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HINSTANCE this_module() {
+  return module_containing(reinterpret_cast<const void*>(&table_proc));
+}
+
+}  // namespace
+
+HWND create_table_view(HWND parent, int id) {
+  static const bool registered = [] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = table_proc;
+    window_class.hInstance = this_module();
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.lpszClassName = table_class_name;
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  if (!registered) return nullptr;
+  return CreateWindowExW(
+      0, table_class_name, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0,
+      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(), nullptr);
+}
+
+void set_table_data(HWND table, const array_snapshot* data) {
+  table_state* s = state_of(table);
+  if (s == nullptr) return;
+  s->data = data;
+  measure(*s);
+  update_scroll_bars(*s);
+  InvalidateRect(table, nullptr, FALSE);
+}
+
+void set_table_digits(HWND table, int digits) {
+  table_state* s = state_of(table);
+  if (s == nullptr || s->digits == digits) return;
+  s->digits = digits;
+  measure(*s);
+  update_scroll_bars(*s);
+  InvalidateRect(table, nullptr, FALSE);
+}
+
+int table_digits(HWND table) {
+  const table_state* s = state_of(table);
+  return s == nullptr ? short_digits : s->digits;
+}
+
+void table_dpi_changed(HWND table) {
+  table_state* s = state_of(table);
+  if (s == nullptr) return;
+  s->dpi = window_dpi(table);
+  measure(*s);
+  update_scroll_bars(*s);
+  InvalidateRect(table, nullptr, FALSE);
+}
+
+void table_go_home(HWND table) {
+  if (table_state* s = state_of(table)) scroll_to(*s, 0, 0);
+}
+
+std::wstring table_cell_text(HWND table, int32_t row, int32_t column) {
+  const table_state* s = state_of(table);
+  if (s == nullptr || row < 0 || column < 0 || row >= rows_of(*s) || column >= columns_of(*s))
+    return {};
+  return widen(format_value(s->data->at(row, column), s->digits));
+}
+
+void paint_table(HWND table, HDC dc, const RECT& area) {
+  if (table_state* s = state_of(table)) paint_grid(*s, dc, area);
+}
+
+}  // namespace aview

@@ -1,0 +1,53 @@
+// The one interface through which the frame knows a view. Each view owns a child window
+// of the frame and draws the frame's snapshot; a new view is a new implementation of this
+// interface and one row in registry.cpp, not new cases in the frame.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "aview/core/array_snapshot.h"
+#include "aview/core/commands.h"
+#include "aview/win32/io.h"
+
+namespace aview {
+
+class view {
+ public:
+  virtual ~view() = default;
+
+  // Creates the view's child window (hidden) with the given control id; false on failure.
+  virtual bool create(HWND parent, int id) = 0;
+  virtual HWND window() const = 0;
+  // The snapshot must stay valid until the next call or the view's end; nullptr clears.
+  virtual void set_data(const array_snapshot* data) = 0;
+
+  // Runs one of the view's commands; false when the command is not the view's.
+  virtual bool run(command_id command) = 0;
+  // Enabled and checked for the menu and toolbar; {} for commands that are not the view's.
+  virtual command_state state(command_id command) const = 0;
+  // The status bar's second part while the view is shown.
+  virtual std::wstring status_text() const = 0;
+  // True when `header` is the view's own notification that its status text changed.
+  virtual bool status_changed(const NMHDR& header) = 0;
+  // The window moved to a monitor with another DPI.
+  virtual void dpi_changed() {}
+
+  // Draws what the window shows into any DC, scaled to `area`.
+  virtual void paint(HDC dc, const RECT& area) const = 0;
+  // Puts what the view shows on the clipboard.
+  virtual bool copy(HWND owner) const = 0;
+  // What Save writes from this view, and the writing.
+  virtual file_kind save_kind() const = 0;
+  virtual bool save(const std::wstring& path) const = 0;
+  // Answers a private query message (see frame/messages.h); false when it is not the view's.
+  virtual bool answer(UINT message, LPARAM lparam, LRESULT& result) const {
+    (void)message, (void)lparam, (void)result;
+    return false;
+  }
+};
+
+}  // namespace aview

@@ -1,0 +1,118 @@
+// Numbers as the table, the clipboard and CSV files show them.
+#include "aview/core/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using aview::array_snapshot;
+
+TEST(FormatValue, MatchesPercentGForFiniteValues) {
+  const double values[] = {0.0,     -0.0,     1.0,         0.1,   -2.5,      1234567.0,
+                           1e-5,    123456.0, 0.000123456, 1e300, -4.9e-324, 5e6,
+                           1.0 / 3, 99999.95, 999999.5,    1e-4,  2.0 / 3};
+  for (int digits : {aview::short_digits, aview::full_digits}) {
+    for (double v : values) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*g", digits, v);
+      EXPECT_EQ(aview::format_value(v, digits), expected) << "digits " << digits;
+    }
+  }
+}
+
+TEST(FormatValue, NamesTheNonFiniteValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(aview::format_value(std::numeric_limits<double>::quiet_NaN(), 6), "nan");
+  EXPECT_EQ(aview::format_value(-std::numeric_limits<double>::quiet_NaN(), 17), "nan");
+  EXPECT_EQ(aview::format_value(inf, 6), "inf");
+  EXPECT_EQ(aview::format_value(-inf, 17), "-inf");
+}
+
+std::vector<std::vector<std::string>> split(const std::string& text, char separator) {
+  std::vector<std::vector<std::string>> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+    if (end == std::string::npos) break;
+    std::vector<std::string> fields;
+    std::stringstream line(text.substr(start, end - start));
+    std::string field;
+    while (std::getline(line, field, separator)) fields.push_back(field);
+    lines.push_back(fields);
+    start = end + 2;
+  }
+  return lines;
+}
+
+uint64_t bits(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+TEST(CsvText, RoundTripsEveryDoubleExactly) {
+  // Hard cases first, then random bit patterns (fixed seed); NaNs are checked as NaN.
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.1,
+                                1.0 / 3,
+                                std::nextafter(1.0, 2.0),
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                9007199254740993.0,
+                                5e-324 * 3,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(20240611);
+  while (values.size() < 3 * 400) {
+    const uint64_t pattern = random();
+    double v;
+    std::memcpy(&v, &pattern, sizeof v);
+    values.push_back(v);
+  }
+  array_snapshot snapshot;
+  snapshot.rows = 3;
+  snapshot.columns = 400;
+  snapshot.values = values;
+
+  const auto lines = split(aview::csv_text(snapshot), ',');
+  ASSERT_EQ(lines.size(), 3u);
+  for (int32_t r = 0; r < 3; ++r) {
+    ASSERT_EQ(lines[static_cast<std::size_t>(r)].size(), 400u) << "row " << r;
+    for (int32_t c = 0; c < 400; ++c) {
+      const std::string& field = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      const double read = std::strtod(field.c_str(), nullptr);
+      const double original = snapshot.at(r, c);
+      if (std::isnan(original))
+        EXPECT_TRUE(std::isnan(read)) << field;
+      else
+        EXPECT_EQ(bits(read), bits(original)) << r << "," << c << ": " << field;
+    }
+  }
+}
+
+TEST(TableText, TabsAndTheChosenDigits) {
+  array_snapshot snapshot;
+  snapshot.rows = 2;
+  snapshot.columns = 2;
+  snapshot.values = {0.1, -5.0, 2.0 / 3, 1e-7};  // column by column
+  EXPECT_EQ(aview::table_text(snapshot, '\t', 6), "0.1\t0.666667\r\n-5\t1e-07\r\n");
+  EXPECT_EQ(aview::table_text(snapshot, '\t', 17),
+            "0.10000000000000001\t0.66666666666666663\r\n-5\t9.9999999999999995e-08\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,462 @@
+// The plot window under Wine, driven by messages.
+//  1. paint_plot renders into a memory bitmap: curves in their colour, gaps, empty data.
+//  2. The status notification reports the cursor and the nearest point.
+//  3. Wheel zoom keeps the point under the cursor; back and forward walk the views.
+//  4. Rectangle zoom, pan, double-click and Home fit, scale commands, new data.
+//  5. WM_PRINTCLIENT and the PNG export give the pixels the paint routine gives.
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "aview/views/plot/plot_window.h"
+#include "aview/win32/dib_surface.h"
+
+namespace aview::plot {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr uint32_t first_curve_colour = 0x1F5FBF;
+
+// Pumps messages until the predicate holds or the deadline passes.
+bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  MSG msg;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+array_snapshot vector_table(std::vector<double> x, std::vector<double> y) {
+  array_snapshot a;
+  a.name = "test";
+  a.rows = 2;
+  a.columns = static_cast<int32_t>(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) a.values.push_back(x[i]), a.values.push_back(y[i]);
+  return a;
+}
+
+array_snapshot runge_like(int n = 1000) {
+  std::vector<double> x, y;
+  for (int j = 0; j < n; ++j) {
+    double t = -5 + 10.0 * j / (n - 1);
+    x.push_back(t);
+    y.push_back(1 / (1 + t * t));
+  }
+  return vector_table(x, y);
+}
+
+struct bitmap {
+  dib_surface dib;
+  bitmap(int w, int h) { EXPECT_TRUE(dib.resize(w, h)); }
+  uint32_t at(int x, int y) const { return dib.bits()[y * dib.width() + x] & 0xFFFFFF; }
+  int count(uint32_t colour) const {
+    int n = 0;
+    for (int i = 0; i < dib.width() * dib.height(); ++i) n += (dib.bits()[i] & 0xFFFFFF) == colour;
+    return n;
+  }
+  std::vector<uint32_t> pixels() const {
+    std::vector<uint32_t> p(dib.bits(), dib.bits() + dib.width() * dib.height());
+    for (auto& v : p) v &= 0xFFFFFF;
+    return p;
+  }
+};
+
+TEST(PaintPlot, DrawsCurveGridAndTextIntoAMemoryBitmap) {
+  bitmap b(640, 400);
+  auto data = runge_like();
+  paint_plot(b.dib.dc(), RECT{0, 0, 640, 400}, data, {});
+  GdiFlush();
+  EXPECT_GT(b.count(first_curve_colour), 300) << "the curve's solid pixels";
+  EXPECT_EQ(b.at(2, 2), 0xFFFFFFu);
+  // Text left of the plot (tick labels) is there: some dark pixels in the left margin.
+  int dark = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 60; ++x) dark += (b.at(x, y) & 0xFF) < 0x80;
+  EXPECT_GT(dark, 50);
+}
+
+TEST(PaintPlot, GapsAndDegenerateData) {
+  const struct {
+    const char* what;
+    array_snapshot data;
+    bool curve_expected;
+  } cases[] = {
+      {"NaN and infinities", vector_table({0, 1, 2, nan, 4, 5}, {1, INFINITY, 2, 3, -INFINITY, 2}),
+       false},
+      {"single point", vector_table({3}, {4}), true},
+      {"constant row", vector_table({1, 2, 3, 4}, {2, 2, 2, 2}), true},
+      {"all NaN", vector_table({nan, nan}, {nan, nan}), false},
+      {"no columns", array_snapshot{}, false},
+  };
+  for (const auto& c : cases) {
+    bitmap b(320, 240);
+    paint_plot(b.dib.dc(), RECT{0, 0, 320, 240}, c.data,
+               {plot_mode::vector, y_scale::linear, true});
+    GdiFlush();
+    if (c.curve_expected) {
+      EXPECT_GT(b.count(first_curve_colour), 5) << c.what;
+    }
+    EXPECT_GT(b.dib.width() * b.dib.height() - b.count(0xFFFFFF), 100)
+        << c.what << ": something (axes or a message) is drawn";
+  }
+}
+
+// A plain DIB at the origin is drawn into directly, anything else through the back buffer:
+// both give the same pixels.
+TEST(PaintPlot, DirectAndBufferedPathsAgree) {
+  auto data = runge_like();
+  bitmap direct(500, 300), offset(600, 300);
+  paint_plot(direct.dib.dc(), RECT{0, 0, 500, 300}, data, {});
+  paint_plot(offset.dib.dc(), RECT{100, 0, 600, 300}, data, {});
+  GdiFlush();
+  int differ = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 500; ++x) {
+      if (direct.at(x, y) != offset.at(x + 100, y) && differ < 5)
+        ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << direct.at(x, y) << " vs "
+                      << offset.at(x + 100, y);
+      differ += direct.at(x, y) != offset.at(x + 100, y);
+    }
+  EXPECT_EQ(differ, 0) << "pixels that differ";
+  EXPECT_GT(direct.count(first_curve_colour), 200);
+}
+
+// Twice the DPI: text, margins and lines grow with it.
+TEST(PaintPlot, ScalesWithTheDpi) {
+  auto data = runge_like();
+  bitmap normal(800, 500), doubled(800, 500);
+  paint_plot(normal.dib.dc(), RECT{0, 0, 800, 500}, data, {});
+  plot_options high;
+  high.dpi = 192;
+  paint_plot(doubled.dib.dc(), RECT{0, 0, 800, 500}, data, high);
+  GdiFlush();
+  // The first column of the frame's left edge: the margin for the tick labels.
+  auto frame_left = [](const bitmap& b) {
+    for (int x = 0; x < 400; ++x)
+      if (b.at(x, 250) == 0x8A9099) return x;
+    return -1;
+  };
+  int a = frame_left(normal), b = frame_left(doubled);
+  ASSERT_GT(a, 0);
+  EXPECT_GT(b, a * 3 / 2) << "left margin at 96 dpi " << a << ", at 192 dpi " << b;
+  EXPECT_GT(doubled.count(first_curve_colour), normal.count(first_curve_colour) * 3 / 2)
+      << "thicker curve";
+}
+
+// A parent that records what the plot tells it.
+struct parent_window {
+  HWND hwnd = nullptr;
+  HWND plot = nullptr;
+  plot_status_notify last{};
+  int notifications = 0;
+  std::vector<WPARAM> forwarded_keys;
+
+  static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<parent_window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (self && m == WM_NOTIFY) {
+      auto* n = reinterpret_cast<const NMHDR*>(l);
+      if (n->code == plot_notify_status) {
+        self->last = *reinterpret_cast<const plot_status_notify*>(l);
+        ++self->notifications;
+      }
+      return 0;
+    }
+    if (self && m == WM_KEYDOWN) {
+      self->forwarded_keys.push_back(w);
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  }
+
+  parent_window() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PlotTestParent";
+    RegisterClassW(&wc);
+    // A popup without a caption is not given to a window manager, so it closes at once.
+    hwnd = CreateWindowExW(0, L"PlotTestParent", L"plot test", WS_POPUP | WS_VISIBLE, 10, 10, 700,
+                           500, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  // A fresh plot child for each test; the parent stays, as a destroyed top-level window
+  // waits for a window manager under Wine.
+  void new_plot() {
+    if (plot) DestroyWindow(plot);
+    last = {}, notifications = 0, forwarded_keys.clear();
+    plot = create_plot_window(hwnd, 77);
+    MoveWindow(plot, 0, 0, 640, 440, TRUE);
+  }
+  ~parent_window() { DestroyWindow(hwnd); }
+  parent_window(const parent_window&) = delete;
+  parent_window& operator=(const parent_window&) = delete;
+
+  // Moves the mouse to a client pixel of the plot and returns what the plot reported.
+  plot_status_notify move(int x, int y) {
+    int before = notifications;
+    SendMessageW(plot, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    EXPECT_GT(notifications, before);
+    return last;
+  }
+  void wheel(int x, int y, int delta, WPARAM keys = 0) {
+    POINT p{x, y};
+    ClientToScreen(plot, &p);
+    SendMessageW(plot, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(p.x, p.y));
+  }
+  void drag(UINT down, UINT up, WPARAM keys, POINT a, POINT b) {
+    SendMessageW(plot, down, keys, MAKELPARAM(a.x, a.y));
+    SendMessageW(plot, WM_MOUSEMOVE, keys, MAKELPARAM((a.x + b.x) / 2, (a.y + b.y) / 2));
+    SendMessageW(plot, WM_MOUSEMOVE, keys, MAKELPARAM(b.x, b.y));
+    SendMessageW(plot, up, 0, MAKELPARAM(b.x, b.y));
+  }
+};
+
+class PlotWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { parent = new parent_window; }
+  static void TearDownTestSuite() {
+    delete parent;
+    parent = nullptr;
+  }
+  void SetUp() override {
+    parent->new_plot();
+    ASSERT_NE(w.plot, nullptr);
+    set_plot_data(w.plot, &data, plot_mode::vector);
+    ASSERT_TRUE(pump_until([&] { return GetUpdateRect(w.plot, nullptr, FALSE) == FALSE; }));
+    s = get_plot_state(w.plot);
+    ASSERT_GT(s.area.right - s.area.left, 300);
+  }
+  // Pixel of a data point under the current view (x linear, y linear).
+  POINT pixel_of(double x, double y) const {
+    plot_state t = get_plot_state(w.plot);
+    double px = t.area.left + (x - t.x0) * (t.area.right - t.area.left) / (t.x1 - t.x0);
+    double py = t.area.bottom - (y - t.y0) * (t.area.bottom - t.area.top) / (t.y1 - t.y0);
+    return {static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
+  }
+
+  array_snapshot data = vector_table({0, 1, 2, 3, 4}, {0, 10, 0, 5, nan});
+  static parent_window* parent;
+  parent_window& w = *parent;
+  plot_state s;
+};
+
+parent_window* PlotWindow::parent = nullptr;
+
+TEST_F(PlotWindow, FitsTheDataAtFirst) {
+  EXPECT_TRUE(s.fitted);
+  EXPECT_EQ(s.x0, 0);
+  EXPECT_EQ(s.x1, 4);
+  EXPECT_LT(s.y0, 0);
+  EXPECT_GT(s.y1, 10);
+  EXPECT_FALSE(s.can_back);
+  EXPECT_EQ(s.scale, y_scale::linear);
+}
+
+TEST_F(PlotWindow, StatusReportsCursorAndNearestPoint) {
+  POINT p = pixel_of(1, 10);
+  plot_status_notify n = w.move(p.x + 3, p.y + 2);
+  EXPECT_EQ(n.header.idFrom, 77u);
+  ASSERT_TRUE(n.cursor_inside);
+  EXPECT_NEAR(n.cursor_x, 1, 0.05);
+  ASSERT_TRUE(n.has_nearest);
+  EXPECT_EQ(n.column, 2);  // lower bound 1
+  EXPECT_EQ(n.row, 2);
+  EXPECT_EQ(n.x, 1);
+  EXPECT_EQ(n.y, 10);
+  EXPECT_NE(std::wstring(n.text).find(L"column 2"), std::wstring::npos) << n.text;
+  // The NaN at column 5 is never the nearest point.
+  p = pixel_of(4, 0);
+  n = w.move(p.x, p.y);
+  ASSERT_TRUE(n.has_nearest);
+  EXPECT_EQ(n.column, 4) << n.text;
+  // Outside the plot area: no cursor coordinates.
+  n = w.move(2, 2);
+  EXPECT_FALSE(n.cursor_inside);
+  EXPECT_FALSE(n.has_nearest);
+}
+
+TEST_F(PlotWindow, WheelZoomKeepsThePointUnderTheCursorAndHistoryWalksBack) {
+  POINT p = pixel_of(3, 5);
+  w.wheel(p.x, p.y, WHEEL_DELTA * 2);
+  plot_state z = get_plot_state(w.plot);
+  EXPECT_FALSE(z.fitted);
+  EXPECT_NEAR(z.x1 - z.x0, 4 * 0.85 * 0.85, 1e-9);
+  plot_status_notify n = w.move(p.x, p.y);
+  EXPECT_NEAR(n.cursor_x, 3, 0.02);
+  EXPECT_NEAR(n.cursor_y, 5, 0.05);
+  w.wheel(p.x, p.y, WHEEL_DELTA);  // notches in a row are one step back
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_back));
+  plot_state b = get_plot_state(w.plot);
+  EXPECT_TRUE(b.fitted);
+  EXPECT_FALSE(run_plot_command(w.plot, cmd_back));
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_forward));
+  EXPECT_NEAR(get_plot_state(w.plot).x1 - get_plot_state(w.plot).x0, 4 * std::pow(0.85, 3), 1e-9);
+  // Ctrl zooms x only.
+  double y_span = get_plot_state(w.plot).y1 - get_plot_state(w.plot).y0;
+  w.wheel(p.x, p.y, WHEEL_DELTA, MK_CONTROL);
+  EXPECT_NEAR(get_plot_state(w.plot).y1 - get_plot_state(w.plot).y0, y_span, 1e-9);
+}
+
+TEST_F(PlotWindow, RectangleZoomPanAndFit) {
+  POINT a = pixel_of(1, 2), b = pixel_of(3, 8);
+  w.drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, a, b);
+  plot_state z = get_plot_state(w.plot);
+  const double px_x = 4.0 / (s.area.right - s.area.left);  // data units per pixel before
+  EXPECT_NEAR(z.x0, 1, px_x);
+  EXPECT_NEAR(z.x1, 3, px_x);
+  EXPECT_NEAR(z.y0, 2, 0.05);
+  EXPECT_NEAR(z.y1, 8, 0.05);
+  EXPECT_TRUE(z.can_back);
+
+  // Right drag by 100 pixels to the right: the content follows, the view moves left.
+  POINT c{(z.area.left + z.area.right) / 2, (z.area.top + z.area.bottom) / 2};
+  w.drag(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, c, {c.x + 100, c.y});
+  plot_state p = get_plot_state(w.plot);
+  double per_px = (z.x1 - z.x0) / (z.area.right - z.area.left);
+  EXPECT_NEAR(p.x0, z.x0 - 100 * per_px, 1e-9);
+  EXPECT_NEAR(p.y0, z.y0, 1e-9);
+
+  // A click without a drag changes nothing.
+  w.drag(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, c, c);
+  EXPECT_EQ(get_plot_state(w.plot).x0, p.x0);
+
+  SendMessageW(w.plot, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+  EXPECT_TRUE(get_plot_state(w.plot).fitted);
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_back));
+  EXPECT_EQ(get_plot_state(w.plot).x0, p.x0);
+  SendMessageW(w.plot, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_TRUE(get_plot_state(w.plot).fitted);
+}
+
+TEST_F(PlotWindow, KeysItDoesNotUseGoToTheParent) {
+  SendMessageW(w.plot, WM_KEYDOWN, VK_F1, 0);
+  SendMessageW(w.plot, WM_KEYDOWN, VK_ADD, 0);  // zoom in: the plot's own
+  ASSERT_EQ(w.forwarded_keys.size(), 1u);
+  EXPECT_EQ(w.forwarded_keys[0], static_cast<WPARAM>(VK_F1));
+  EXPECT_FALSE(get_plot_state(w.plot).fitted);
+  SendMessageW(w.plot, WM_KEYDOWN, 'M', 0);
+  EXPECT_TRUE(get_plot_state(w.plot).markers);
+}
+
+TEST_F(PlotWindow, NewDataKeepsAZoomAndRefitsAFit) {
+  array_snapshot taller = vector_table({0, 1, 2, 3, 4}, {0, 100, 0, 5, 1});
+  set_plot_data(w.plot, &taller, plot_mode::vector);
+  plot_state a = get_plot_state(w.plot);
+  EXPECT_TRUE(a.fitted);
+  EXPECT_GT(a.y1, 100);
+
+  run_plot_command(w.plot, cmd_zoom_in);
+  plot_state zoomed = get_plot_state(w.plot);
+  set_plot_data(w.plot, &data, plot_mode::vector);
+  plot_state b = get_plot_state(w.plot);
+  EXPECT_EQ(b.x0, zoomed.x0);
+  EXPECT_EQ(b.y1, zoomed.y1);
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_fit));
+  EXPECT_LT(get_plot_state(w.plot).y1, 11);
+
+  set_plot_data(w.plot, &data, plot_mode::graph);  // another view: fitted afresh
+  plot_state g = get_plot_state(w.plot);
+  EXPECT_TRUE(g.fitted);
+  EXPECT_EQ(g.x0, 1);  // columns 1..5
+  EXPECT_EQ(g.x1, 5);
+}
+
+TEST_F(PlotWindow, ScaleCommands) {
+  std::vector<double> x, y;
+  for (int k = 0; k <= 40; ++k)
+    x.push_back(k), y.push_back(std::pow(10.0, -4 + k * 0.25) * (k % 2 ? -1 : 1));
+  array_snapshot wide = vector_table(x, y);
+  set_plot_data(w.plot, &wide, plot_mode::vector);
+  EXPECT_TRUE(get_plot_state(w.plot).symlog_suggested);
+  plot_status_notify hint = w.move(1, 1);  // outside the plot area: the hint
+  EXPECT_NE(std::wstring(hint.text).find(L"symlog"), std::wstring::npos) << hint.text;
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_y_symlog));
+  plot_state sl = get_plot_state(w.plot);
+  EXPECT_EQ(sl.scale, y_scale::symlog);
+  EXPECT_LT(sl.y0, -1e5);
+  EXPECT_GT(sl.y1, 1e5);
+  EXPECT_FALSE(run_plot_command(w.plot, cmd_y_symlog));
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_y_log));
+  EXPECT_EQ(get_plot_state(w.plot).scale, y_scale::log);
+
+  array_snapshot negative = vector_table({0, 1}, {-1, -2});
+  set_plot_data(w.plot, &negative, plot_mode::vector);
+  EXPECT_EQ(get_plot_state(w.plot).scale, y_scale::linear) << "log cannot show it";
+  EXPECT_FALSE(get_plot_state(w.plot).log_possible);
+  EXPECT_FALSE(run_plot_command(w.plot, cmd_y_log));
+}
+
+// Reads a PNG back through WIC into 32-bit BGRX pixels.
+std::vector<uint32_t> decode_png(const std::vector<uint8_t>& png, UINT& width, UINT& height) {
+  std::vector<uint32_t> out;
+  IWICImagingFactory* factory = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+    return out;
+  IWICStream* stream = nullptr;
+  IWICBitmapDecoder* decoder = nullptr;
+  IWICBitmapFrameDecode* frame = nullptr;
+  IWICFormatConverter* conv = nullptr;
+  if (SUCCEEDED(factory->CreateStream(&stream)) &&
+      SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()),
+                                             static_cast<DWORD>(png.size()))) &&
+      SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                 &decoder)) &&
+      SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&conv)) &&
+      SUCCEEDED(conv->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                 nullptr, 0, WICBitmapPaletteTypeCustom)) &&
+      SUCCEEDED(conv->GetSize(&width, &height))) {
+    out.resize(static_cast<std::size_t>(width) * height);
+    if (FAILED(conv->CopyPixels(nullptr, width * 4, width * height * 4,
+                                reinterpret_cast<BYTE*>(out.data()))))
+      out.clear();
+  }
+  for (IUnknown* u : std::initializer_list<IUnknown*>{conv, frame, decoder, stream, factory})
+    if (u) u->Release();
+  for (auto& v : out) v &= 0xFFFFFF;
+  return out;
+}
+
+TEST_F(PlotWindow, PrintClientAndPngShowWhatTheWindowShows) {
+  auto big = runge_like();
+  set_plot_data(w.plot, &big, plot_mode::vector);
+  bitmap direct(500, 300), printed(500, 300);
+  render_plot_window(w.plot, direct.dib.dc(), RECT{0, 0, 500, 300});
+  GdiFlush();
+  EXPECT_GT(direct.count(first_curve_colour), 200);
+  RECT rc;
+  GetClientRect(w.plot, &rc);
+  bitmap client(rc.right, rc.bottom);
+  SendMessageW(w.plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(client.dib.dc()), PRF_CLIENT);
+  GdiFlush();
+  EXPECT_GT(client.count(first_curve_colour), 200);
+
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || true);
+  std::vector<uint8_t> png = plot_window_png(w.plot, 500, 300);
+  ASSERT_FALSE(png.empty());
+  UINT pw = 0, ph = 0;
+  std::vector<uint32_t> decoded = decode_png(png, pw, ph);
+  ASSERT_EQ(pw, 500u);
+  ASSERT_EQ(ph, 300u);
+  std::vector<uint32_t> expect = direct.pixels();
+  ASSERT_EQ(decoded.size(), expect.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < expect.size(); ++i) differ += decoded[i] != expect[i];
+  EXPECT_EQ(differ, 0u) << "pixels that differ between the PNG and the rendering";
+  CoUninitialize();
+}
+
+}  // namespace
+}  // namespace aview::plot

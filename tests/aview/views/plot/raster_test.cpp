@@ -1,0 +1,77 @@
+// The anti-aliased rasterizer: lines land where they should, joints are not darker than
+// segments, nothing is drawn outside the clip box.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "aview/views/plot/raster.h"
+
+namespace aview::plot {
+namespace {
+
+struct image {
+  std::vector<uint32_t> px;
+  canvas c;
+  image(int w, int h) : px(static_cast<std::size_t>(w * h), 0xFFFFFF), c{px.data(), w, h, w} {}
+  uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y * c.width + x)]; }
+};
+
+TEST(Raster, HorizontalLineIsSolidInItsRowsAndCleanElsewhere) {
+  image im(40, 20);
+  rasterizer r;
+  const fpoint pts[] = {{5, 10}, {35, 10}};
+  const std::size_t counts[] = {2};
+  r.stroke(im.c, {0, 0, 40, 20}, pts, counts, 1, 2, 0x000000);
+  for (int x = 6; x < 34; ++x) {
+    EXPECT_EQ(im.at(x, 9), 0x000000u) << x;
+    EXPECT_EQ(im.at(x, 10), 0x000000u) << x;
+    EXPECT_EQ(im.at(x, 7), 0xFFFFFFu) << x;
+    EXPECT_EQ(im.at(x, 12), 0xFFFFFFu) << x;
+  }
+  EXPECT_EQ(im.at(2, 10), 0xFFFFFFu);
+}
+
+TEST(Raster, JointsOfAPolylineAreNotDarker) {
+  image one(60, 20), many(60, 20);
+  rasterizer r;
+  const fpoint line[] = {{5, 10.3}, {55, 10.3}};
+  std::vector<fpoint> pieces;
+  for (int i = 0; i <= 50; ++i) pieces.push_back({5.0 + i, 10.3});
+  const std::size_t one_count[] = {2};
+  const std::size_t many_count[] = {pieces.size()};
+  r.stroke(one.c, {0, 0, 60, 20}, line, one_count, 1, 1.5, 0x2060C0);
+  r.stroke(many.c, {0, 0, 60, 20}, pieces.data(), many_count, 1, 1.5, 0x2060C0);
+  EXPECT_EQ(one.px, many.px);
+}
+
+TEST(Raster, ClipBoxAndDiagonals) {
+  image im(50, 50);
+  rasterizer r;
+  const fpoint pts[] = {{-100, -100}, {150, 150}};
+  const std::size_t counts[] = {2};
+  r.stroke(im.c, {10, 10, 40, 40}, pts, counts, 1, 1.5, 0xFF0000);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) {
+      bool in_clip = x >= 10 && x < 40 && y >= 10 && y < 40;
+      if (!in_clip || std::abs(x - y) > 3) {
+        EXPECT_EQ(im.at(x, y), 0xFFFFFFu) << x << "," << y;
+      } else if (x == y) {
+        EXPECT_EQ(im.at(x, y), 0xFF0000u) << x;
+      }
+    }
+}
+
+TEST(Raster, DotsAndRings) {
+  image im(30, 30);
+  rasterizer r;
+  const fpoint centre{15.5, 15.5};  // the centre of pixel (15, 15)
+  r.dots(im.c, {0, 0, 30, 30}, &centre, 1, 3, 0x00FF00);
+  EXPECT_EQ(im.at(15, 15), 0x00FF00u);
+  EXPECT_EQ(im.at(15, 20), 0xFFFFFFu);
+  r.ring(im.c, {0, 0, 30, 30}, centre, 8, 1.5, 0x0000FF);
+  EXPECT_EQ(im.at(15, 15), 0x00FF00u);  // the ring leaves its inside alone
+  EXPECT_EQ(im.at(15 + 8, 15), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace aview::plot
