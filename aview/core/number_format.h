@@ -1,4 +1,6 @@
-// Numbers as the viewer writes them: the table's cells, the clipboard text and CSV files.
+// Numbers as the viewer writes them: the table's cells, the clipboard text, CSV files, the
+// plot's tick labels and the status bar. All through std::to_chars: a host process that
+// sets a locale with a decimal comma still gets "0.5".
 #pragma once
 
 #include <string>
@@ -12,7 +14,11 @@ inline constexpr int full_digits = 17;  // enough for every double to read back 
 
 // `value` with `digits` significant digits in the shortest of fixed or exponent notation
 // (%.Ng); "nan", "inf", "-inf" for the non-finite values. Independent of the C locale.
-std::string format_value(double value, int digits);
+std::string format_value(double value, int digits = short_digits);
+
+// A tick value written with as many digits as the step needs: "0", "0.25", "-3", "1e6",
+// "2.5e-5". Exponents on an axis whose largest |value| reaches 1e6 or stays below 1e-4.
+std::string format_tick(double value, double step, double axis_max_abs);
 
 // The array as text, one line per row (CR LF), elements separated by `separator`.
 std::string table_text(const array_snapshot& snapshot, char separator, int digits);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace aview::plot {
 namespace {
@@ -12,7 +10,7 @@ bool finite(double v) {
   return std::isfinite(v);
 }
 
-axis_range widen(double lo, double hi, double pad, double empty_half) {
+axis_range padded_range(double lo, double hi, double pad, double empty_half) {
   if (!(lo <= hi)) return {0, 1};
   if (hi - lo <= 0 || !finite(hi - lo)) {
     // A single value: centre a window of its own size (or of one unit for zero).
@@ -25,17 +23,6 @@ axis_range widen(double lo, double hi, double pad, double empty_half) {
   double d = (hi - lo) * pad;
   if (!finite(lo - d) || !finite(hi + d)) d = 0;
   return {lo - d, hi + d};
-}
-
-std::string trim_zeros(std::string s) {
-  auto dot = s.find('.');
-  if (dot == std::string::npos) return s;
-  auto end = s.find_first_of("e", dot);
-  std::string tail = end == std::string::npos ? "" : s.substr(end);
-  std::string head = end == std::string::npos ? s : s.substr(0, end);
-  while (!head.empty() && head.back() == '0') head.pop_back();
-  if (!head.empty() && head.back() == '.') head.pop_back();
-  return head + tail;
 }
 
 // Ticks at integer multiples of a 1-2-5 step in value space, mapped through the transform.
@@ -68,9 +55,7 @@ std::string decade_label(double v) {
   double e = std::round(std::log10(std::abs(v)));
   std::string sign = v < 0 ? "-" : "";
   if (e >= -3 && e <= 3) return format_tick(v, std::pow(10.0, std::min(e, 0.0)), 1);
-  char b[32];
-  std::snprintf(b, sizeof b, "%s1e%d", sign.c_str(), static_cast<int>(e));
-  return b;
+  return sign + "1e" + std::to_string(static_cast<int>(e));
 }
 
 // Decade ticks for wide log and symlog ranges.
@@ -180,7 +165,7 @@ axis_range fit_x(const plot_series& s, double pad) {
   for (double v : s.x)
     if (finite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   if (lo > hi) return {0, 1};
-  return widen(lo, hi, pad, 1);
+  return padded_range(lo, hi, pad, 1);
 }
 
 axis_range fit_y(const plot_series& s, const axis_transform& t, double pad) {
@@ -192,7 +177,7 @@ axis_range fit_y(const plot_series& s, const axis_transform& t, double pad) {
     }
   if (lo > hi) return {0, 1};
   if (t.scale != y_scale::linear && hi == lo) return {lo - 0.5, hi + 0.5};
-  return widen(lo, hi, pad, 1);
+  return padded_range(lo, hi, pad, 1);
 }
 
 double nice_step(double span, int max_major) {
@@ -203,35 +188,6 @@ double nice_step(double span, int max_major) {
   const double slack = 1 + 1e-9;  // raw = 1e-7 may come out a hair above its decade
   double f = norm <= slack ? 1 : norm <= 2 * slack ? 2 : norm <= 5 * slack ? 5 : 10;
   return f * mag;
-}
-
-std::string format_tick(double v, double step, double axis_max_abs) {
-  if (v == 0 || !finite(v))
-    return finite(v) ? "0" : (std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf");
-  int step_exp = static_cast<int>(std::floor(std::log10(step) + 1e-9));
-  int v_exp = static_cast<int>(std::floor(std::log10(std::abs(v)) + 1e-12));
-  char b[64];
-  if (axis_max_abs >= 1e6 || axis_max_abs < 1e-4) {
-    int digits = std::clamp(v_exp - step_exp + 1, 1, 17);
-    // One more digit than the step strictly needs would show noise; %.*e rounds correctly.
-    std::snprintf(b, sizeof b, "%.*e", digits - 1, v);
-    std::string s = b;
-    auto e = s.find('e');
-    std::string mant = trim_zeros(s.substr(0, e));
-    int ex = std::atoi(s.c_str() + e + 1);
-    return mant + "e" + std::to_string(ex);
-  }
-  int decimals = std::clamp(-step_exp, 0, 17);
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  std::string s = trim_zeros(b);
-  if (s == "-0") s = "0";
-  return s;
-}
-
-std::string format_value(double v) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  return b;
 }
 
 std::vector<tick> make_ticks(const axis_transform& t, double lo, double hi, int max_major) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/core/number_format.h"
 #include "aview/views/plot/plot_types.h"
 #include "aview/views/plot/series.h"
 
@@ -59,10 +60,6 @@ std::vector<tick> make_ticks(const axis_transform& t, double lo, double hi, int 
 
 // 1-2-5 step of about `span / max_major`.
 double nice_step(double span, int max_major);
-// A tick value written with as many digits as the step needs: "0", "0.25", "-3", "1e6",
-// "2.5e-5". Exponents on an axis whose largest |value| reaches 1e6 or stays below 1e-4.
-std::string format_tick(double v, double step, double axis_max_abs);
-// A coordinate for the status bar: six significant digits.
-std::string format_value(double v);
+// format_tick and format_value, which ticks and the status bar use: core/number_format.h.
 
 }  // namespace aview::plot

@@ -78,8 +78,8 @@ void ensure_fonts(render_cache& c, int dpi) {
   c.font_dpi = dpi;
 }
 
-// Tick labels use a real minus sign, which lines up with the digits.
-std::wstring widen(const std::string& s) {
+// Labels drawn with a real minus sign, which lines up with the digits.
+std::wstring with_minus_signs(const std::string& s) {
   std::wstring w;
   for (char ch : s) w += ch == '-' ? L'\x2212' : static_cast<wchar_t>(ch);
   return w;
@@ -133,7 +133,8 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
   {
     selection f(dc, c.text.get());
     for (const auto& t : l.y_ticks)
-      if (t.major) widest = std::max(widest, static_cast<int>(text_size(dc, widen(t.label)).cx));
+      if (t.major)
+        widest = std::max(widest, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx));
   }
   const double left = 10 * s + th + 10 * s + widest + 6 * s + 5 * s;
   const double right = 24 * s;
@@ -146,7 +147,8 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
       l.x_ticks = make_ticks(axis_transform{}, v.x0, v.x1, count);
       int w = 0, majors = 0;
       for (const auto& t : l.x_ticks)
-        if (t.major) w = std::max(w, static_cast<int>(text_size(dc, widen(t.label)).cx)), ++majors;
+        if (t.major)
+          w = std::max(w, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx)), ++majors;
       if (majors < 2 || (w + 24 * s) * majors <= plot_w || count <= 2) break;
       count = std::max(2, static_cast<int>(plot_w / (w + 24 * s)) - 1);
     }
@@ -278,21 +280,21 @@ void draw_labels(HDC dc, const layout& l, const render_input& in, render_cache& 
       if (!t.major) continue;
       int y = static_cast<int>(std::lround(l.map.py(t.at)));
       if (y < a.top - 1 || y > a.bottom + 1) continue;
-      text_out(dc, static_cast<int>(a.left - 5 * s - 6 * s), y - th / 2, widen(t.label));
+      text_out(dc, static_cast<int>(a.left - 5 * s - 6 * s), y - th / 2, with_minus_signs(t.label));
     }
     SetTextAlign(dc, TA_CENTER | TA_TOP);
     for (const auto& t : l.x_ticks) {
       if (!t.major) continue;
       int x = static_cast<int>(std::lround(l.map.px(t.at)));
       if (x < a.left - 1 || x > a.right + 1) continue;
-      text_out(dc, x, static_cast<int>(a.bottom + 6 * s + 4 * s), widen(t.label));
+      text_out(dc, x, static_cast<int>(a.bottom + 6 * s + 4 * s), with_minus_signs(t.label));
     }
-    std::wstring xl = widen(in.series->x_label);
+    std::wstring xl = with_minus_signs(in.series->x_label);
     text_out(dc, static_cast<int>((a.left + a.right) / 2),
              static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), xl);
   }
   {
-    std::wstring yl = widen(in.series->y_label);
+    std::wstring yl = with_minus_signs(in.series->y_label);
     if (in.transform.scale == y_scale::log) yl += L"  (log)";
     if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
     selection f(dc, c.vertical.get());

@@ -11,6 +11,8 @@
 
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/png.h"
+#include "aview/win32/dpi.h"
+#include "aview/win32/text.h"
 
 namespace aview::plot {
 namespace {
@@ -52,19 +54,6 @@ plot_window_state* state_of(HWND hwnd) {
   return reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-int window_dpi(HWND hwnd) {
-  using get_dpi = UINT(WINAPI*)(HWND);
-  static const auto fn = reinterpret_cast<get_dpi>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  UINT dpi = fn ? fn(hwnd) : 0;
-  if (dpi == 0) {
-    HDC dc = GetDC(hwnd);
-    dpi = static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSY));
-    ReleaseDC(hwnd, dc);
-  }
-  return dpi ? static_cast<int>(dpi) : 96;
-}
-
 render_input input_of(const plot_window_state& s) {
   render_input in;
   in.series = &s.series;
@@ -83,10 +72,6 @@ void update_layout(plot_window_state& s) {
       rc.right > 0 && rc.bottom > 0 && !s.series.curves.empty() && s.series.points() > 0;
 }
 
-std::wstring widen(const std::string& t) {
-  return std::wstring(t.begin(), t.end());
-}
-
 void notify_status(plot_window_state& s) {
   HWND parent = GetParent(s.hwnd);
   if (!parent) return;
@@ -99,7 +84,8 @@ void notify_status(plot_window_state& s) {
     n.cursor_inside = true;
     n.cursor_x = s.mapping.x_at(s.cursor.x);
     n.cursor_y = s.transform.inverse(s.mapping.u_at(s.cursor.y));
-    text = L"x = " + widen(format_value(n.cursor_x)) + L"   y = " + widen(format_value(n.cursor_y));
+    text = L"x = " + from_ascii(format_value(n.cursor_x)) + L"   y = " +
+           from_ascii(format_value(n.cursor_y));
     if (s.nearest.found) {
       n.has_nearest = true;
       n.column = s.series.column[s.nearest.point];
@@ -108,7 +94,8 @@ void notify_status(plot_window_state& s) {
       n.y = s.series.curves[s.nearest.curve].y[s.nearest.point];
       text += L"      nearest: column " + std::to_wstring(n.column);
       if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
-      text += L"   x = " + widen(format_value(n.x)) + L"   y = " + widen(format_value(n.y));
+      text +=
+          L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
     }
   } else if (s.mapping_valid) {
     text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
@@ -444,8 +431,8 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       break;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case 0x02E2:  // WM_DPICHANGED_BEFOREPARENT
-    case 0x02E3:  // WM_DPICHANGED_AFTERPARENT
+    case WM_DPICHANGED_BEFOREPARENT:
+    case WM_DPICHANGED_AFTERPARENT:
       s->dpi = window_dpi(hwnd);
       changed(*s);
       return 0;

@@ -9,6 +9,7 @@
 #include "aview/core/number_format.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/handles.h"
+#include "aview/win32/text.h"
 
 namespace aview {
 
@@ -40,10 +41,6 @@ int32_t columns_of(const table_state& s) {
   return s.data == nullptr ? 0 : s.data->columns;
 }
 
-std::wstring widen(const std::string& text) {
-  return std::wstring(text.begin(), text.end());
-}
-
 int text_width(HDC dc, const std::wstring& text) {
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -60,7 +57,7 @@ void measure(table_state& s) {
     GetTextMetricsW(dc, &metrics);
     const int pad = scale(6, s.dpi);
     s.cell_height = metrics.tmHeight + scale(6, s.dpi);
-    const std::wstring widest = widen(format_value(-8.8888888888888888e-288, s.digits));
+    const std::wstring widest = from_ascii(format_value(-8.8888888888888888e-288, s.digits));
     s.cell_width = text_width(dc, widest) + 2 * pad;
     int64_t largest = 1;
     if (s.data != nullptr && s.data->rows > 0) {
@@ -198,7 +195,7 @@ void paint_grid(table_state& s, HDC dc, const RECT& area) {
     for (int32_t c = s.first_column; c < last_column; ++c) {
       const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
       RECT cell{x, y, x + s.cell_width, y + s.cell_height};
-      draw_cell_text(dc, widen(format_value(s.data->at(r, c), s.digits)), cell, pad, DT_RIGHT);
+      draw_cell_text(dc, from_ascii(format_value(s.data->at(r, c), s.digits)), cell, pad, DT_RIGHT);
     }
   }
 
@@ -421,7 +418,7 @@ std::wstring table_cell_text(HWND table, int32_t row, int32_t column) {
   const table_state* s = state_of(table);
   if (s == nullptr || row < 0 || column < 0 || row >= rows_of(*s) || column >= columns_of(*s))
     return {};
-  return widen(format_value(s->data->at(row, column), s->digits));
+  return from_ascii(format_value(s->data->at(row, column), s->digits));
 }
 
 void paint_table(HWND table, HDC dc, const RECT& area) {
