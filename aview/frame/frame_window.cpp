@@ -18,15 +18,11 @@ namespace {
 
 constexpr int id_toolbar = 1;
 constexpr int id_status = 2;
-constexpr int id_first_view = 3;  // then one id per view
-constexpr UINT_PTR watch_timer = 1;
-constexpr UINT watch_interval_ms = 100;
+constexpr int id_first_view = 3;    // then one id per view
 constexpr int default_width = 900;  // at 96 DPI
 constexpr int default_height = 600;
 constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
 constexpr wchar_t untitled[] = L"Array viewer";
-
-HINSTANCE frame_module();
 
 void layout(frame_state& s) {
   RECT client;
@@ -103,7 +99,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   s->status = CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), frame_module(), nullptr);
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), this_module(), nullptr);
   SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty()) return -1;
   int id = id_first_view;
@@ -113,7 +109,6 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
     s->views.back()->set_data(&s->source->data());
   }
   ShowWindow(s->shown().window(), SW_SHOW);
-  SetTimer(window, watch_timer, watch_interval_ms, nullptr);
   layout(*s);
   update_status(*s);
   update_commands(*s);
@@ -121,7 +116,6 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
 }
 
 void on_destroy(frame_state& s) {
-  KillTimer(s.window, watch_timer);
   const std::string& name = s.source->data().name;
   if (!name.empty()) s.memory->remember_place(name, current_place(s.window));
   s.source->frame_closed();
@@ -130,7 +124,7 @@ void on_destroy(frame_state& s) {
   delete &s;
 }
 
-void on_timer(frame_state& s) {
+void on_block_written(frame_state& s) {
   if (s.source->refresh()) frame_data_changed(s.window);
 }
 
@@ -206,8 +200,8 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SIZE:
       layout(*s);
       return 0;
-    case WM_TIMER:
-      if (wparam == watch_timer) on_timer(*s);
+    case msg_block_written:
+      on_block_written(*s);
       return 0;
     case WM_COMMAND:
       on_command(*s, LOWORD(wparam));
@@ -233,10 +227,6 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-HINSTANCE frame_module() {
-  return module_containing(reinterpret_cast<const void*>(&frame_proc));
-}
-
 bool register_frame_class() {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
@@ -244,7 +234,7 @@ bool register_frame_class() {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = frame_proc;
-    window_class.hInstance = frame_module();
+    window_class.hInstance = this_module();
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     // The views cover the client area; the flat toolbar shows this brush through.
@@ -306,7 +296,7 @@ HWND create_frame(const frame_args& args) {
   HWND window =
       CreateWindowExW(0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                       CW_USEDEFAULT, CW_USEDEFAULT, default_width, default_height, nullptr, nullptr,
-                      frame_module(), const_cast<frame_args*>(&args));
+                      this_module(), const_cast<frame_args*>(&args));
   if (window == nullptr) return nullptr;
   frame_state* s = frame_of(window);
   if (s->dpi != 96)

@@ -12,6 +12,9 @@
 
 namespace aview {
 
+// Posted to a frame when its block may have been written: the frame asks its source to look.
+inline constexpr UINT msg_block_written = WM_APP + 7;
+
 // What a frame needs from whoever opens it; it outlives the frame.
 class frame_source {
  public:

@@ -15,6 +15,7 @@
 #include "aview/core/block_registry.h"
 #include "aview/core/view_memory.h"
 #include "aview/frame/frame_window.h"
+#include "aview/session/block_watch.h"
 
 namespace aview {
 
@@ -28,7 +29,7 @@ struct watched_array final : frame_source {
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
-  void frame_closed() override { frame = nullptr; }
+  void frame_closed() override;
 };
 
 class viewer_session {
@@ -51,7 +52,12 @@ class viewer_session {
   int32_t read(watched_array& array);
   watched_array* find(agl_descriptor* descriptor);
 
-  block_registry blocks_;
+  // The watch follows the block the array's open frame shows.
+  void follow(const watched_array& array);
+
+  friend struct watched_array;
+  block_registry blocks_{watched_memory()};
+  block_watch watch_;  // after blocks_: its thread ends before the blocks go
   view_memory memory_;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };
