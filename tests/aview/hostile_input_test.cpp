@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,12 +353,74 @@ LRESULT CALLBACK refuse_creation(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(refusing_hook, code, wparam, lparam);
 }
 
+// Wine does not count GDI objects (GetGuiResources gives 0), so the fonts the library makes
+// are followed through its import table as well: every one made must be deleted again.
+std::set<HGDIOBJ> live_fonts;
+
+HFONT WINAPI counting_create_font(const LOGFONTW* font) {
+  HFONT made = CreateFontIndirectW(font);
+  if (made != nullptr) live_fonts.insert(made);
+  return made;
+}
+
+BOOL WINAPI counting_delete_object(HGDIOBJ object) {
+  live_fonts.erase(object);
+  return DeleteObject(object);
+}
+
+// Points the library's import of `original` at `replacement`; false if it has none.
+bool patch_import(HMODULE module, const void* original, const void* replacement) {
+  auto* base = reinterpret_cast<BYTE*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  bool patched = false;
+  for (auto* entry =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    for (auto* slot = reinterpret_cast<ULONG_PTR*>(base + entry->FirstThunk); *slot != 0; ++slot) {
+      if (*slot != reinterpret_cast<ULONG_PTR>(original)) continue;
+      DWORD old = 0;
+      VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+      *slot = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(slot, sizeof *slot, old, &old);
+      patched = true;
+    }
+  }
+  return patched;
+}
+
+struct font_counting {
+  HMODULE library = GetModuleHandleW(L"AView110.dll");
+  HMODULE gdi = GetModuleHandleW(L"gdi32.dll");
+  const void* create = reinterpret_cast<const void*>(GetProcAddress(gdi, "CreateFontIndirectW"));
+  const void* remove = reinterpret_cast<const void*>(GetProcAddress(gdi, "DeleteObject"));
+  bool active =
+      library != nullptr &&
+      patch_import(library, create, reinterpret_cast<const void*>(&counting_create_font)) &&
+      patch_import(library, remove, reinterpret_cast<const void*>(&counting_delete_object));
+  ~font_counting() {
+    if (library == nullptr) return;
+    patch_import(library, reinterpret_cast<const void*>(&counting_create_font), create);
+    patch_import(library, reinterpret_cast<const void*>(&counting_delete_object), remove);
+  }
+};
+
 TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
+  // Windows counts only for a real handle, not the pseudo handle of the current process.
+  const std::unique_ptr<void, decltype(&CloseHandle)> self(
+      OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, GetCurrentProcessId()), &CloseHandle);
+  ASSERT_NE(self.get(), nullptr);
+  const font_counting fonts;
+  ASSERT_TRUE(fonts.active) << "the library's font imports";
   {
     held_table warm_up(10);  // classes registered, shared GDI objects made
     warm_up.watch_show_name("Warm up");
     ASSERT_EQ(warm_up.status, AGL_STATUS_OK);
+    EXPECT_FALSE(live_fonts.empty()) << "the open viewer's fonts are seen";
   }
+  EXPECT_TRUE(live_fonts.empty()) << "a closed viewer leaves no font";
   for (const wchar_t* class_name : {L"AView110Viewer", L"ToolbarWindow32", L"msctls_statusbar32",
                                     L"AView110Table", L"AViewPlot"}) {
     refused_class = class_name;
@@ -365,15 +428,17 @@ TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
     FAGLSTARTWATCH(&table.descriptor, &table.status);
     refusing_hook = SetWindowsHookExW(WH_CBT, refuse_creation, nullptr, GetCurrentThreadId());
     ASSERT_NE(refusing_hook, nullptr);
-    const DWORD gdi_before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD user_before = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD gdi_before = GetGuiResources(self.get(), GR_GDIOBJECTS);
+    const DWORD user_before = GetGuiResources(self.get(), GR_USEROBJECTS);
+    const std::size_t fonts_before = live_fonts.size();
     for (int i = 0; i < 5; ++i) {
       FAGLSHOW(&table.descriptor, &table.status);
       EXPECT_EQ(table.status, AGL_STATUS_NO_WINDOW) << testing::PrintToString(refused_class);
     }
-    const DWORD gdi_after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD user_after = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD gdi_after = GetGuiResources(self.get(), GR_GDIOBJECTS);
+    const DWORD user_after = GetGuiResources(self.get(), GR_USEROBJECTS);
     UnhookWindowsHookEx(refusing_hook);
+    EXPECT_EQ(live_fonts.size(), fonts_before) << testing::PrintToString(refused_class);
     EXPECT_EQ(gdi_after, gdi_before) << testing::PrintToString(refused_class);
     EXPECT_EQ(user_after, user_before) << testing::PrintToString(refused_class);
     EXPECT_EQ(only_viewer(), nullptr);
