@@ -46,6 +46,9 @@ inline constexpr UINT msg_get_digits = WM_APP + 5;
 // Returns 1 on success.
 inline constexpr UINT msg_save_png = WM_APP + 6;
 
+// Returns how many times the plot took new data since the window opened.
+inline constexpr UINT msg_get_plot_builds = WM_APP + 7;
+
 struct cell_text_request {
   int32_t row = 0;     // 0-based
   int32_t column = 0;  // 0-based

@@ -116,6 +116,10 @@ struct frame_state {
   HWND plot = nullptr;
   gdi_object<HFONT> font;
   int refresh_count = 0;
+  int plot_builds = 0;
+  // A view that is not shown does not follow the data; it takes it when it is shown again.
+  bool table_stale = false;
+  bool plot_stale = false;
   std::wstring plot_text;
 };
 
@@ -280,17 +284,34 @@ std::wstring widen_name(const std::string& name) {
   return wide;
 }
 
+// The name as the title shows it: NUL and the other control bytes as their visible symbols
+// (U+2400..U+2421), so that nothing ends the title early or goes unseen.
+std::wstring visible_name(const std::string& name) {
+  std::wstring visible;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    const auto byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0u;
+    if (i < name.size() && byte >= 0x20 && byte != 0x7F) continue;
+    visible += widen_name(name.substr(start, i - start));
+    if (i < name.size()) visible += static_cast<wchar_t>(byte == 0x7F ? 0x2421 : 0x2400 + byte);
+    start = i + 1;
+  }
+  return visible;
+}
+
 void update_status(frame_state& s) {
   const array_snapshot& data = s.array->snapshot;
   std::wstring shape = std::wstring(view_name(s.view)) + L"   " + std::to_wstring(data.rows) +
                        L" \u00d7 " + std::to_wstring(data.columns);
   SendMessageW(s.status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shape.c_str()));
   std::wstring text;
+  if (s.array->released) text += L"Data released by the program: the last picture stays.   ";
+  if (data.rows == 0 || data.columns == 0) text += L"No elements.   ";
   if (s.view == view_kind::table)
-    text = table_digits(s.table) == full_digits ? L"17 significant digits (P for 6)"
-                                                : L"6 significant digits (P for 17)";
+    text += table_digits(s.table) == full_digits ? L"17 significant digits (P for 6)"
+                                                 : L"6 significant digits (P for 17)";
   else
-    text = s.plot_text;
+    text += s.plot_text;
   SendMessageW(s.status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -353,12 +374,30 @@ HWND current_view_window(const frame_state& s) {
   return s.view == view_kind::table ? s.table : s.plot;
 }
 
+void give_table_data(frame_state& s) {
+  set_table_data(s.table, &s.array->snapshot);
+  s.table_stale = false;
+}
+
+void give_plot_data(frame_state& s) {
+  set_plot_host_data(s.plot, &s.array->snapshot, s.plot_view);
+  s.plot_stale = false;
+  ++s.plot_builds;
+}
+
+// Before the plot is drawn anywhere, shown or not (copy, PNG).
+void freshen_plot(frame_state& s) {
+  if (s.plot_stale) give_plot_data(s);
+}
+
 void switch_view(frame_state& s, view_kind view) {
   if (view != view_kind::table && !plot_host_state(s.plot).available) return;
   s.view = view;
-  if (view != view_kind::table) {
+  if (view == view_kind::table) {
+    if (s.table_stale) give_table_data(s);
+  } else if (s.plot_stale || s.plot_view != view) {
     s.plot_view = view;
-    set_plot_host_data(s.plot, &s.array->snapshot, view);
+    give_plot_data(s);
   }
   ShowWindow(s.table, view == view_kind::table ? SW_SHOW : SW_HIDE);
   ShowWindow(s.plot, view == view_kind::table ? SW_HIDE : SW_SHOW);
@@ -421,6 +460,7 @@ bool save_csv(frame_state& s, const std::wstring& path) {
 }
 
 bool save_png(frame_state& s, const std::wstring& path) {
+  freshen_plot(s);
   RECT area;
   GetClientRect(s.plot, &area);
   const std::vector<uint8_t> png = plot_host_png(s.plot, area.right, area.bottom);
@@ -458,10 +498,17 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   s->table = create_table_view(window, id_table);
   s->plot = create_plot_host(window, id_plot);
-  if (s->toolbar == nullptr || s->status == nullptr || s->table == nullptr || s->plot == nullptr)
+  if (s->toolbar == nullptr || s->status == nullptr || s->table == nullptr || s->plot == nullptr) {
+    // A refused creation does not destroy the children the usual way everywhere: destroy
+    // them here so that each frees its own fonts, then the state with the frame's font.
+    for (HWND child : {s->toolbar, s->status, s->table, s->plot})
+      if (child != nullptr) DestroyWindow(child);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    delete s;
     return -1;
-  set_table_data(s->table, &s->array->snapshot);
-  set_plot_host_data(s->plot, &s->array->snapshot, s->plot_view);
+  }
+  give_table_data(*s);
+  s->plot_stale = true;  // built when a plot view is first shown
   ShowWindow(s->plot, SW_HIDE);
   s->array->frame = window;
   frame_opened();
@@ -535,7 +582,7 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
     if (const wchar_t* text = plot_host_status_text(header)) {
       s.plot_text = text;
       if (s.view != view_kind::table) {
-        SendMessageW(s.status, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(s.plot_text.c_str()));
+        update_status(s);
         update_commands(s);
       }
     }
@@ -618,6 +665,8 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return static_cast<LRESULT>(s->view);
     case msg_get_refresh_count:
       return s->refresh_count;
+    case msg_get_plot_builds:
+      return s->plot_builds;
     case msg_get_cell_text:
       return on_cell_text(*s, reinterpret_cast<cell_text_request*>(lparam));
     case msg_save_csv:
@@ -655,7 +704,7 @@ bool register_frame_class() {
 }
 
 void set_title(frame_state& s) {
-  const std::wstring name = widen_name(s.array->snapshot.name);
+  const std::wstring name = visible_name(s.array->snapshot.name);
   const std::wstring title = name.empty() ? std::wstring(untitled) : name + L" - " + untitled;
   SetWindowTextW(s.window, title.c_str());
 }
@@ -665,10 +714,14 @@ void set_title(frame_state& s) {
 HWND create_frame(watched_array& array) {
   if (!register_frame_class()) return nullptr;
   dpi_awareness_scope per_monitor;
-  HWND window = CreateWindowExW(0, frame_class_name, untitled,
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                900, 600, nullptr, build_menu(), this_module(), &array);
-  if (window == nullptr) return nullptr;
+  HMENU menu = build_menu();
+  HWND window =
+      CreateWindowExW(0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                      CW_USEDEFAULT, CW_USEDEFAULT, 900, 600, nullptr, menu, this_module(), &array);
+  if (window == nullptr) {
+    DestroyMenu(menu);  // a window that was never made does not take its menu
+    return nullptr;
+  }
   frame_state* s = state_of(window);
   const int dpi = s->dpi;
   if (dpi != 96)
@@ -689,10 +742,23 @@ void frame_data_changed(HWND frame) {
   frame_state* s = state_of(frame);
   if (s == nullptr) return;
   ++s->refresh_count;
-  set_table_data(s->table, &s->array->snapshot);
-  set_plot_host_data(s->plot, &s->array->snapshot, s->plot_view);
+  // Only the view on show follows the data now; the other one when it is shown.
+  if (s->view == view_kind::table) {
+    give_table_data(*s);
+    s->plot_stale = true;
+  } else {
+    give_plot_data(*s);
+    s->table_stale = true;
+  }
   update_status(*s);
   update_commands(*s);
+}
+
+void frame_data_released(HWND frame) {
+  frame_state* s = state_of(frame);
+  if (s == nullptr) return;
+  KillTimer(s->window, watch_timer);
+  update_status(*s);
 }
 
 void frame_name_changed(HWND frame) {

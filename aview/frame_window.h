@@ -13,6 +13,8 @@ struct watched_array;
 HWND create_frame(watched_array& array);
 // The snapshot changed (new data or shape): redraw every view.
 void frame_data_changed(HWND frame);
+// The block was freed: the window keeps its picture, stops watching and says so.
+void frame_data_released(HWND frame);
 // The snapshot's name changed: new title, and the view and place remembered for the name.
 void frame_name_changed(HWND frame);
 void bring_frame_to_front(HWND frame);

@@ -44,6 +44,8 @@ HWND create_plot_host(HWND parent, int id) {
 }
 
 void set_plot_host_data(HWND plot_window, const array_snapshot* data, view_kind view) {
+  // An array without elements plots as no data, whatever its extents claim.
+  if (data != nullptr && data->values.empty()) data = nullptr;
   plot::set_plot_data(plot_window, data,
                       view == view_kind::graph ? plot::plot_mode::graph : plot::plot_mode::vector);
 }
