@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace aview::plot {
 namespace {
@@ -12,9 +13,11 @@ bool finite(double v) {
   return std::isfinite(v);
 }
 
+constexpr double largest = std::numeric_limits<double>::max();
+
 axis_range widen(double lo, double hi, double pad, double empty_half) {
   if (!(lo <= hi)) return {0, 1};
-  if (hi - lo <= 0 || !finite(hi - lo)) {
+  if (hi == lo) {
     // A single value: centre a window of its own size (or of one unit for zero).
     double half = lo != 0 ? std::abs(lo) * 0.1 : empty_half;
     // Near the largest doubles the window goes to the side that has room.
@@ -22,9 +25,11 @@ axis_range widen(double lo, double hi, double pad, double empty_half) {
     if (!finite(lo - half)) return {lo, lo + 2 * half};
     return {lo - half, lo + half};
   }
-  double d = (hi - lo) * pad;
-  if (!finite(lo - d) || !finite(hi + d)) d = 0;
-  return {lo - d, hi + d};
+  // The span itself may exceed the largest double (-1e308..1e308): pad by halves, and let
+  // the ends stop at the largest doubles.
+  double d = (hi / 2 - lo / 2) * 2 * pad;
+  if (!finite(d)) d = hi / 2 - lo / 2;
+  return {std::max(lo - d, -largest), std::min(hi + d, largest)};
 }
 
 std::string trim_zeros(std::string s) {
@@ -44,7 +49,8 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
   double vlo = t.inverse(lo), vhi = t.inverse(hi);
   if (vlo > vhi) std::swap(vlo, vhi);
   if (!finite(vlo) || !finite(vhi) || !(vhi > vlo)) return out;
-  double step = nice_step(vhi - vlo, max_major);
+  double step = finite(vhi - vlo) ? nice_step(vhi - vlo, max_major)
+                                  : nice_step(vhi / 2 - vlo / 2, std::max(1, max_major / 2));
   if (!(step > 0) || !finite(step)) return out;
   double top = std::max(std::abs(vlo), std::abs(vhi));
   // A hair of tolerance so that ends like 0.35 / 0.05 = 6.9999... still get their tick.
@@ -63,61 +69,87 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
   return out;
 }
 
-std::string decade_label(double v) {
-  // Plain for 0.001..1000, else "1e6".
-  double e = std::round(std::log10(std::abs(v)));
-  std::string sign = v < 0 ? "-" : "";
-  if (e >= -3 && e <= 3) return format_tick(v, std::pow(10.0, std::min(e, 0.0)), 1);
-  char b[32];
-  std::snprintf(b, sizeof b, "%s1e%d", sign.c_str(), static_cast<int>(e));
+// "1e6" for 10^e, plain for 0.001..1000. Takes the exponent, not the value: a zoomed-out
+// log axis reaches decades no double holds.
+std::string decade_label(double e, bool negative) {
+  std::string sign = negative ? "-" : "";
+  if (e >= -3 && e <= 3) {
+    double v = std::pow(10.0, e);
+    return format_tick(negative ? -v : v, std::pow(10.0, std::min(e, 0.0)), 1);
+  }
+  char b[400];
+  std::snprintf(b, sizeof b, "%s1e%.0f", sign.c_str(), e);
   return b;
 }
 
-// Decade ticks for wide log and symlog ranges.
+// Every how many decades a label goes so that at most `max_major` fit in `decades`: 1, 2, 5,
+// 10, 20, 50, ... Whole numbers; for huge spans whatever double is the next 1-2-5 step.
+double decade_stride(double decades, int max_major) {
+  if (decades / 1 + 1 <= max_major) return 1;
+  double every = nice_step(decades, std::max(1, max_major - 1));
+  if (!finite(every)) every = largest;
+  every = std::max(1.0, std::ceil(every));
+  // Rounding may leave one too many.
+  while (decades / every + 1 > max_major && every < largest / 2) every *= 2;
+  return every;
+}
+
+// Decade ticks for wide log and symlog ranges. Bounded by `max_major` labelled ticks (and
+// eight minor ticks per decade when every decade has a label), whatever the range.
 std::vector<tick> decade_ticks(const axis_transform& t, double lo, double hi, int max_major) {
   std::vector<tick> out;
   if (t.scale == y_scale::log) {
     double e0 = std::ceil(lo), e1 = std::floor(hi);
-    int every = 1;
-    while ((e1 - e0) / every + 1 > max_major) every = every == 1 ? 2 : every == 2 ? 5 : every * 2;
-    for (double e = std::floor(lo); e <= e1; e += 1) {
-      if (e >= lo && std::fmod(e, every) == 0)
-        out.push_back({e, decade_label(std::pow(10.0, e)), true});
+    const double span = finite(e1 - e0) ? e1 - e0 : largest;
+    const double every = decade_stride(span, max_major);
+    double first = std::ceil(lo / every) * every;
+    if (every == 1) first = std::floor(lo);  // minor ticks of the decade below the first
+    for (double e = first; e <= e1; e += every) {
+      if (e >= lo && e <= e1) out.push_back({e, decade_label(e, false), true});
       if (every == 1)
         for (int m = 2; m <= 9; ++m) {
           double u = e + std::log10(static_cast<double>(m));
           if (u >= lo && u <= hi) out.push_back({u, "", false});
         }
+      if (e + every == e) break;  // beyond 2^53 the step is lost in rounding
     }
     return out;
   }
-  // Symlog: 0 and +-c * 10^k.
+  // Symlog: 0 and +-c * 10^k, k from 0 up to the decade of the larger end.
   double vlo = t.inverse(lo), vhi = t.inverse(hi);
-  double top = std::max(std::abs(vlo), std::abs(vhi));
-  int kmax = static_cast<int>(std::ceil(std::log10(top / t.c))) + 1;
+  double top = std::min(std::max(std::abs(vlo), std::abs(vhi)), largest);
+  if (!(top > 0) || !(t.c > 0) || !finite(t.c)) return out;
+  const double decades = std::log10(top) - std::log10(t.c);
+  const int kmax = static_cast<int>(std::clamp(std::ceil(decades), 0.0, 700.0)) + 1;
   std::vector<double> values;
   for (int k = kmax; k >= 0; --k) values.push_back(-t.c * std::pow(10.0, k));
   values.push_back(0);
   for (int k = 0; k <= kmax; ++k) values.push_back(t.c * std::pow(10.0, k));
   std::vector<double> inside;
   for (double v : values) {
+    if (!finite(v)) continue;
     double u = t.forward(v);
     if (u >= lo && u <= hi) inside.push_back(v);
   }
+  auto decade = [&](double v) {
+    return static_cast<long>(std::round(std::log10(std::abs(v) / t.c)));
+  };
   int every = 1;
   auto count = [&](int e) {
     int n = 0;
     for (double v : inside)
-      if (v == 0 || static_cast<long>(std::round(std::log10(std::abs(v) / t.c))) % e == 0) ++n;
+      if (v == 0 || decade(v) % e == 0) ++n;
     return n;
   };
   while (count(every) > max_major && every < 1000)
     every = every == 1 ? 2 : every == 2 ? 5 : every * 2;
   for (double v : inside) {
-    long k = v == 0 ? 0 : static_cast<long>(std::round(std::log10(std::abs(v) / t.c)));
+    long k = v == 0 ? 0 : decade(v);
     // +-c sits only log10(2) from 0: a label there would run into the one at 0.
     bool major = v == 0 || (k % every == 0 && k != 0);
-    out.push_back({t.forward(v), major ? (v == 0 ? "0" : decade_label(v)) : "", major});
+    std::string label;
+    if (major) label = v == 0 ? "0" : decade_label(std::round(std::log10(std::abs(v))), v < 0);
+    out.push_back({t.forward(v), label, major});
   }
   return out;
 }

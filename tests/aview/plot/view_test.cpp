@@ -27,7 +27,7 @@ TEST(Series, VectorAndGraphViewsOfASnapshot) {
   ASSERT_EQ(v.curves.size(), 2u);
   EXPECT_EQ(v.curves[0].row, 1);
   EXPECT_EQ(v.curves[1].y, (std::vector<double>{100, 200}));
-  EXPECT_EQ(v.column, (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(v.column, (std::vector<int64_t>{5, 6}));
   EXPECT_EQ(v.x_label, "row 0");
   EXPECT_EQ(v.y_label, "rows 1..2");
 
