@@ -82,71 +82,108 @@ std::string decade_label(double e, bool negative) {
   return b;
 }
 
-// Every how many decades a label goes so that at most `max_major` fit in `decades`: 1, 2, 5,
-// 10, 20, 50, ... Whole numbers; for huge spans whatever double is the next 1-2-5 step.
-double decade_stride(double decades, int max_major) {
-  if (decades / 1 + 1 <= max_major) return 1;
-  double every = nice_step(decades, std::max(1, max_major - 1));
-  if (!finite(every)) every = largest;
-  every = std::max(1.0, std::ceil(every));
-  // Rounding may leave one too many.
-  while (decades / every + 1 > max_major && every < largest / 2) every *= 2;
-  return every;
+// The 1-2-5 strides 1, 2, 5, 10, 20, 50, ... as doubles (whole numbers all of them).
+double stride_at(int i) {
+  static constexpr double mantissa[] = {1, 2, 5};
+  return mantissa[i % 3] * std::pow(10.0, i / 3);
 }
 
-// Decade ticks for wide log and symlog ranges. Bounded by `max_major` labelled ticks (and
-// eight minor ticks per decade when every decade has a label), whatever the range.
-std::vector<tick> decade_ticks(const axis_transform& t, double lo, double hi, int max_major) {
+// Every how many decades a label goes: the smallest 1-2-5 stride that puts at most
+// `max_major` labels on `half_decades` * 2 decades (halves: the count may exceed the largest
+// double). Returns the index for stride_at.
+int decade_stride(double half_decades, int max_major) {
+  int i = 0;
+  while (half_decades / stride_at(i) * 2 + 1 > max_major && stride_at(i + 1) < largest) ++i;
+  return i;
+}
+
+// Labelled decades at multiples of `every` in [lo, hi], minor ticks at 2..9 when every
+// decade has a label.
+std::vector<tick> log_ticks(double lo, double hi, double every) {
   std::vector<tick> out;
+  const double e1 = std::floor(hi);
+  double e = every == 1 ? std::floor(lo) : std::ceil(lo / every) * every;
+  for (; e <= e1; e += every) {
+    if (e >= lo) out.push_back({e, decade_label(e, false), true});
+    if (every == 1)
+      for (int m = 2; m <= 9; ++m) {
+        double u = e + std::log10(static_cast<double>(m));
+        if (u >= lo && u <= hi) out.push_back({u, "", false});
+      }
+    if (e + every == e) break;  // beyond 2^53 the step is lost in rounding
+  }
+  return out;
+}
+
+std::size_t majors_of(const std::vector<tick>& ticks) {
+  std::size_t n = 0;
+  for (const auto& k : ticks) n += k.major ? 1 : 0;
+  return n;
+}
+
+// Decade ticks for wide log and symlog ranges. At most about `max_major` labelled ones and a
+// few unlabelled ones each, whatever the range.
+std::vector<tick> decade_ticks(const axis_transform& t, double lo, double hi, int max_major) {
   if (t.scale == y_scale::log) {
-    double e0 = std::ceil(lo), e1 = std::floor(hi);
-    const double span = finite(e1 - e0) ? e1 - e0 : largest;
-    const double every = decade_stride(span, max_major);
-    double first = std::ceil(lo / every) * every;
-    if (every == 1) first = std::floor(lo);  // minor ticks of the decade below the first
-    for (double e = first; e <= e1; e += every) {
-      if (e >= lo && e <= e1) out.push_back({e, decade_label(e, false), true});
-      if (every == 1)
-        for (int m = 2; m <= 9; ++m) {
-          double u = e + std::log10(static_cast<double>(m));
-          if (u >= lo && u <= hi) out.push_back({u, "", false});
-        }
-      if (e + every == e) break;  // beyond 2^53 the step is lost in rounding
-    }
+    const double half = std::floor(hi) / 2 - std::ceil(lo) / 2;
+    const int i = decade_stride(half, max_major);
+    auto out = log_ticks(lo, hi, stride_at(i));
+    // A stride as long as the range may leave a single label: the next shorter one gives
+    // two or three.
+    if (majors_of(out) < 2 && i > 0) out = log_ticks(lo, hi, stride_at(i - 1));
     return out;
   }
-  // Symlog: 0 and +-c * 10^k, k from 0 up to the decade of the larger end.
+  // Symlog: 0 and +-c * 10^k, k from 0 up to the decade of the larger end; no double lies
+  // beyond the largest one, however far the axis reaches.
+  std::vector<tick> out;
   double vlo = t.inverse(lo), vhi = t.inverse(hi);
   double top = std::min(std::max(std::abs(vlo), std::abs(vhi)), largest);
   if (!(top > 0) || !(t.c > 0) || !finite(t.c)) return out;
   const double decades = std::log10(top) - std::log10(t.c);
   const int kmax = static_cast<int>(std::clamp(std::ceil(decades), 0.0, 700.0)) + 1;
+  // c * 10^k and its k, also where 10^k alone overflows (a denormal c).
+  const double log_c = std::log10(t.c);
+  auto at_decade = [&](int k) {
+    double v = t.c * std::pow(10.0, k);
+    return finite(v) ? v : std::pow(10.0, k + log_c);
+  };
+  auto decade = [&](double v) {
+    double q = std::abs(v) / t.c;
+    return static_cast<long>(
+        std::round(finite(q) ? std::log10(q) : std::log10(std::abs(v)) - log_c));
+  };
   std::vector<double> values;
-  for (int k = kmax; k >= 0; --k) values.push_back(-t.c * std::pow(10.0, k));
+  for (int k = kmax; k >= 0; --k) values.push_back(-at_decade(k));
   values.push_back(0);
-  for (int k = 0; k <= kmax; ++k) values.push_back(t.c * std::pow(10.0, k));
+  for (int k = 0; k <= kmax; ++k) values.push_back(at_decade(k));
   std::vector<double> inside;
   for (double v : values) {
     if (!finite(v)) continue;
     double u = t.forward(v);
     if (u >= lo && u <= hi) inside.push_back(v);
   }
-  auto decade = [&](double v) {
-    return static_cast<long>(std::round(std::log10(std::abs(v) / t.c)));
+  // +-c sits only log10(2) from 0: a label there would run into the one at 0.
+  auto is_major = [&](double v, long every) {
+    if (v == 0) return true;
+    long k = decade(v);
+    return k % every == 0 && k != 0;
   };
-  int every = 1;
-  auto count = [&](int e) {
-    int n = 0;
-    for (double v : inside)
-      if (v == 0 || decade(v) % e == 0) ++n;
+  auto count = [&](long every) {
+    std::size_t n = 0;
+    for (double v : inside) n += is_major(v, every) ? 1 : 0;
     return n;
   };
-  while (count(every) > max_major && every < 1000)
-    every = every == 1 ? 2 : every == 2 ? 5 : every * 2;
+  int i = 0;
+  while (count(static_cast<long>(stride_at(i))) > static_cast<std::size_t>(max_major) &&
+         stride_at(i) < 2000)
+    ++i;
+  // Labels come in pairs about 0: one stride shorter when the chosen one leaves only "0".
+  if (i > 0 && count(static_cast<long>(stride_at(i))) < 2) --i;
+  const long every = static_cast<long>(stride_at(i));
   for (double v : inside) {
-    long k = v == 0 ? 0 : decade(v);
-    // +-c sits only log10(2) from 0: a label there would run into the one at 0.
-    bool major = v == 0 || (k % every == 0 && k != 0);
+    const bool major = is_major(v, every);
+    // Unlabelled decades only while they are a few per label.
+    if (!major && every > 5) continue;
     std::string label;
     if (major) label = v == 0 ? "0" : decade_label(std::round(std::log10(std::abs(v))), v < 0);
     out.push_back({t.forward(v), label, major});
@@ -162,8 +199,12 @@ double axis_transform::forward(double v) const {
       return v;
     case y_scale::log:
       return v > 0 ? std::log10(v) : std::nan("");
-    case y_scale::symlog:
-      return std::copysign(std::log1p(std::abs(v) / c) / std::log(10.0), v);
+    case y_scale::symlog: {
+      const double q = std::abs(v) / c;
+      // Far beyond a tiny threshold |v| / c overflows; the 1 is lost there anyway.
+      if (!finite(q) && finite(v)) return std::copysign(std::log10(std::abs(v)) - std::log10(c), v);
+      return std::copysign(std::log1p(q) / std::log(10.0), v);
+    }
   }
   return v;
 }
@@ -174,8 +215,12 @@ double axis_transform::inverse(double u) const {
       return u;
     case y_scale::log:
       return std::pow(10.0, u);
-    case y_scale::symlog:
-      return std::copysign(c * std::expm1(std::abs(u) * std::log(10.0)), u);
+    case y_scale::symlog: {
+      const double g = std::expm1(std::abs(u) * std::log(10.0));
+      if (!finite(g) && finite(u))
+        return std::copysign(std::pow(10.0, std::abs(u) + std::log10(c)), u);
+      return std::copysign(c * g, u);
+    }
   }
   return u;
 }

@@ -54,12 +54,14 @@ struct view_mapping {
   }
   double x_at(double px_) const {
     const double w = area.right - area.left, span = view.x1 - view.x0;
-    if (std::isfinite(span)) return view.x0 + (px_ - area.left) * span / w;
+    const double d = (px_ - area.left) * span;
+    if (std::isfinite(d)) return view.x0 + d / w;
     return point_at(view.x0, view.x1, (px_ - area.left) / w);
   }
   double u_at(double py_) const {
     const double h = area.bottom - area.top, span = view.y1 - view.y0;
-    if (std::isfinite(span)) return view.y0 + (area.bottom - py_) * span / h;
+    const double d = (area.bottom - py_) * span;
+    if (std::isfinite(d)) return view.y0 + d / h;
     return point_at(view.y0, view.y1, (area.bottom - py_) / h);
   }
   bool inside(double px_, double py_) const {
