@@ -54,8 +54,9 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
   if (!(step > 0) || !finite(step)) return out;
   double top = std::max(std::abs(vlo), std::abs(vhi));
   // A hair of tolerance so that ends like 0.35 / 0.05 = 6.9999... still get their tick.
-  // The tolerance grows with the multiple: near 1e7 steps a quotient is off by 1e-9 already.
-  auto slack = [](double q) { return 1e-9 + std::abs(q) * 1e-12; };
+  // The tolerance grows with the multiple as the quotient's rounding error does (a few ulps
+  // of it), never to a whole step: a narrow range far from 0 has quotients near 1e13.
+  auto slack = [](double q) { return 1e-9 + std::abs(q) * 1e-15; };
   double qlo = vlo / step, qhi = vhi / step;
   double k0 = std::ceil(qlo - slack(qlo)), k1 = std::floor(qhi + slack(qhi));
   if (!(k1 - k0 < 1000)) return out;
@@ -64,6 +65,11 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
     if (std::abs(v) < step * 1e-9) v = 0;
     double u = t.forward(v);
     if (!finite(u)) continue;
+    // The tolerance above and the transform's rounding may put an end tick a hair outside.
+    const double hair = (hi / 2 - lo / 2) * 1e-6;
+    if (u < lo) u = lo - u <= hair ? lo : u;
+    if (u > hi) u = u - hi <= hair ? hi : u;
+    if (u < lo || u > hi) continue;
     out.push_back({u, format_tick(v, step, top), true});
   }
   return out;

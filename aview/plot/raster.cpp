@@ -66,6 +66,8 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   width_ = c.pixels ? std::max(0, c.width) : 0, height_ = c.pixels ? std::max(0, c.height) : 0;
   clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(width_, clip.right),
            std::min(height_, clip.bottom)};
+  // An inverted box is an empty one (and keeps right - 1 and bottom - 1 in range).
+  clip_.right = std::max(clip_.right, clip_.left), clip_.bottom = std::max(clip_.bottom, clip_.top);
   const auto need = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (coverage_.size() < need) coverage_.assign(need, 0);
   if (row_lo_.size() < static_cast<std::size_t>(height_)) {

@@ -236,6 +236,29 @@ TEST(Ticks, BoundedOnHugeLogAndSymlogRanges) {
     }
 }
 
+// Ranges a few hundred ulps wide far from 0 (as deep zooms give): every tick inside.
+TEST(Ticks, NarrowRangesFarFromZeroKeepTheirTicksInside) {
+  const struct {
+    axis_transform t;
+    double lo, hi;
+  } cases[] = {
+      {{}, 22.249999999998888, 22.250000000001112},
+      {{}, 19.749999999999012, 19.750000000000988},
+      {{y_scale::log, 1}, 0.068181818181870163, 0.068181818181876991},
+      {{}, -1e6 - 1e-7, -1e6 + 1e-7},
+  };
+  for (const auto& c : cases)
+    for (int max_major : {2, 6}) {
+      auto ticks = make_ticks(c.t, c.lo, c.hi, max_major);
+      EXPECT_FALSE(ticks.empty());
+      for (const auto& k : ticks) {
+        EXPECT_GE(k.at, c.lo) << k.label;
+        EXPECT_LE(k.at, c.hi) << k.label;
+      }
+      EXPECT_LE(ticks.size(), static_cast<std::size_t>(max_major) + 1);
+    }
+}
+
 TEST(Ticks, LinearStepsAreOneTwoFive) {
   struct tick_case {
     double lo, hi;

@@ -108,10 +108,10 @@ TEST(Raster, ShapesFarOffTheCanvasOrNotFiniteStayInside) {
   ASSERT_TRUE(g.ok());
   rasterizer r;
   const clip_box all{0, 0, width, height};
-  const double far[] = {0, 200, -1e300, 1e300, -DBL_MAX, DBL_MAX, 3e9, -3e9, nan, inf, -inf};
+  const double distant[] = {0, 200, -1e300, 1e300, -DBL_MAX, DBL_MAX, 3e9, -3e9, nan, inf, -inf};
   std::vector<fpoint> pts;
-  for (double a : far)
-    for (double b : far) pts.push_back({a, b});
+  for (double a : distant)
+    for (double b : distant) pts.push_back({a, b});
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     const std::size_t two[] = {2};
     r.stroke(g.c, all, &pts[i], two, 1, 1.5, 0x000000);
