@@ -83,8 +83,12 @@ std::string decade_label(double e, bool negative) {
     double v = std::pow(10.0, e);
     return format_tick(negative ? -v : v, std::pow(10.0, std::min(e, 0.0)), 1);
   }
-  char b[400];
-  std::snprintf(b, sizeof b, "%s1e%.0f", sign.c_str(), e);
+  char b[64];
+  // Exponents past what digits can show exactly (a zoomed-out axis) in short form: "1e1e+300".
+  if (std::abs(e) < 1e15)
+    std::snprintf(b, sizeof b, "%s1e%.0f", sign.c_str(), e);
+  else
+    std::snprintf(b, sizeof b, "%s1e%.6g", sign.c_str(), e);
   return b;
 }
 
@@ -108,7 +112,14 @@ int decade_stride(double half_decades, int max_major) {
 std::vector<tick> log_ticks(double lo, double hi, double every) {
   std::vector<tick> out;
   const double e1 = std::floor(hi);
-  double e = every == 1 ? std::floor(lo) : std::ceil(lo / every) * every;
+  double e = std::floor(lo);
+  if (every != 1) {
+    // The first multiple of `every` at or above lo; beyond 1e22 `every` is not exact (and
+    // pow differs between C libraries), so the quotient is checked both ways.
+    e = std::ceil(lo / every) * every;
+    if (e - every >= lo) e -= every;
+    if (e < lo) e += every;
+  }
   for (; e <= e1; e += every) {
     if (e >= lo) out.push_back({e, decade_label(e, false), true});
     if (every == 1)
@@ -137,6 +148,11 @@ std::vector<tick> decade_ticks(const axis_transform& t, double lo, double hi, in
     // A stride as long as the range may leave a single label: the next shorter one gives
     // two or three.
     if (majors_of(out) < 2 && i > 0) out = log_ticks(lo, hi, stride_at(i - 1));
+    if (majors_of(out) < 2 && std::ceil(lo) < std::floor(hi)) {
+      // Rounding left one label at most: the two ends' decades.
+      out = {{std::ceil(lo), decade_label(std::ceil(lo), false), true},
+             {std::floor(hi), decade_label(std::floor(hi), false), true}};
+    }
     return out;
   }
   // Symlog: 0 and +-c * 10^k, k from 0 up to the decade of the larger end; no double lies

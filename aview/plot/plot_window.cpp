@@ -186,7 +186,7 @@ bool run_command(plot_window_state& s, plot_command command) {
     case plot_command::zoom_in:
     case plot_command::zoom_out: {
       double f = command == plot_command::zoom_in ? 0.5 : 2.0;
-      go_to(s, zoom_about(v, (v.x0 + v.x1) / 2, (v.y0 + v.y1) / 2, f, f));
+      go_to(s, zoom_about(v, v.x0 / 2 + v.x1 / 2, v.y0 / 2 + v.y1 / 2, f, f));
       return true;
     }
     case plot_command::toggle_markers:

@@ -226,6 +226,7 @@ TEST(Ticks, BoundedOnHugeLogAndSymlogRanges) {
         if (!k.major) continue;
         ++majors;
         EXPECT_FALSE(k.label.empty());
+        EXPECT_LE(k.label.size(), 16u) << k.label;
       }
       const std::string what = "scale " + std::to_string(static_cast<int>(c.t.scale)) + " [" +
                                std::to_string(c.lo) + ", " + std::to_string(c.hi) + "] at most " +
