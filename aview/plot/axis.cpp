@@ -199,8 +199,11 @@ std::vector<tick> decade_ticks(const axis_transform& t, double lo, double hi, in
   while (count(static_cast<long>(stride_at(i))) > static_cast<std::size_t>(max_major) &&
          stride_at(i) < 2000)
     ++i;
-  // Labels come in pairs about 0: one stride shorter when the chosen one leaves only "0".
-  if (i > 0 && count(static_cast<long>(stride_at(i))) < 2) --i;
+  // Labels come in pairs about 0: one stride shorter when the chosen one leaves only "0",
+  // if that does not crowd the axis.
+  if (i > 0 && count(static_cast<long>(stride_at(i))) < 2 &&
+      count(static_cast<long>(stride_at(i - 1))) <= static_cast<std::size_t>(max_major) + 1)
+    --i;
   const long every = static_cast<long>(stride_at(i));
   for (double v : inside) {
     const bool major = is_major(v, every);
