@@ -71,8 +71,8 @@ struct plot_status_notify {
   double cursor_x = 0;
   double cursor_y = 0;
   bool has_nearest = false;  // a nearest point exists; the rest is valid
-  int32_t column = 0;        // with the array's lower bound
-  int32_t row = 0;           // row of the curve's y value, with the lower bound
+  int64_t column = 0;        // with the array's lower bound (which may run past int32)
+  int64_t row = 0;           // row of the curve's y value, with the lower bound
   double x = 0;
   double y = 0;
   wchar_t text[200] = {};
