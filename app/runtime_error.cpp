@@ -83,7 +83,7 @@ void format_runtime_error(const char* first_line, const traceback_frame* walked,
 }
 
 __attribute__((noinline)) void report_input_conversion_error() {
-  const int32_t count = walk_traceback(frames);
+  const int32_t count = walk_traceback(__builtin_return_address(0), frames);
   format_runtime_error(input_conversion_error_line, frames, count, report_text);
   if (!show_runtime_error_box(report_text)) {
     std::fputs(report_text, stderr);

@@ -286,16 +286,22 @@ bool dbghelp_wanted() {
 
 }  // namespace
 
-__attribute__((noinline)) int32_t walk_traceback(traceback_frame (&frames)[traceback_max_frames]) {
-  void* pcs[traceback_max_frames];
-  // Skip this routine and the reporting routine: the first row is where the error arose.
-  const USHORT count = RtlCaptureStackBackTrace(2, traceback_max_frames, pcs, nullptr);
+__attribute__((noinline)) int32_t walk_traceback(const void* first_pc,
+                                                 traceback_frame (&frames)[traceback_max_frames]) {
+  // Unwinders differ in where they start (Wine's i686 one a frame further out): the first
+  // row is the frame that returns to first_pc, wherever it is found.
+  void* pcs[traceback_max_frames + 8];
+  const USHORT captured = RtlCaptureStackBackTrace(0, traceback_max_frames + 8, pcs, nullptr);
+  USHORT first = 0;
+  while (first < captured && pcs[first] != first_pc) ++first;
+  if (first == captured) first = captured < 2 ? captured : 2;  // this routine and its caller
+  const USHORT count = static_cast<USHORT>(std::min<int>(captured - first, traceback_max_frames));
   if (count == 0) return 0;
   const symbol_lookup symbols = dbghelp_wanted() ? open_symbols() : symbol_lookup{};
   HMODULE loaded[traceback_max_frames];
   int32_t loaded_count = 0;
   int32_t walked = 0;
-  for (USHORT k = 0; k < count; ++k) {
+  for (USHORT k = first; k < first + count; ++k) {
     traceback_frame& frame = frames[walked];
     std::memset(&frame, 0, sizeof frame);
     frame.pc = reinterpret_cast<uintptr_t>(pcs[k]);

@@ -775,8 +775,9 @@ TEST_F(Runge, TwoHundredApplyCyclesKeepResourcesBounded) {
       "%d, "
       "private bytes %zu -> %zu, pagefile bytes %zu -> %zu\n",
       before.handles, after.handles, before.gdi_objects, after.gdi_objects, before.user_objects,
-      after.user_objects, before.windows, after.windows, before.private_bytes, after.private_bytes,
-      before.pagefile_bytes, after.pagefile_bytes);
+      after.user_objects, before.windows, after.windows, static_cast<size_t>(before.private_bytes),
+      static_cast<size_t>(after.private_bytes), static_cast<size_t>(before.pagefile_bytes),
+      static_cast<size_t>(after.pagefile_bytes));
   EXPECT_LE(after.handles, before.handles + 10);
   EXPECT_LE(after.gdi_objects, before.gdi_objects + 10);
   EXPECT_LE(after.user_objects, before.user_objects + 10);
