@@ -44,7 +44,7 @@ void append_field(char (&text)[runtime_error_text_capacity], int32_t& used, cons
   append(text, used, "%.*s", static_cast<int>(length), field);
   if (c.stops == 0) return;
   // Each stop the field reaches past needs one tab less.
-  for (int32_t k = 7 * length / 48; k < c.stops; ++k) append(text, used, "\t");
+  for (int32_t k = 7 * length / 48; k < c.stops; ++k) append(text, used, "%s", "\t");
 }
 
 void append_row(char (&text)[runtime_error_text_capacity], int32_t& used, const char* image,
@@ -54,7 +54,7 @@ void append_row(char (&text)[runtime_error_text_capacity], int32_t& used, const 
   append_field(text, used, routine, routine_column);
   append_field(text, used, line, line_column);
   append_field(text, used, source, source_column);
-  append(text, used, "\r\n");
+  append(text, used, "%s", "\r\n");
 }
 
 }  // namespace
