@@ -67,6 +67,11 @@ void read_array(uintptr_t base, const array_layout& layout, array_snapshot& snap
   snapshot.columns = layout.columns;
   snapshot.row_lower = layout.row_lower;
   snapshot.column_lower = layout.column_lower;
+  // No elements, whatever the other extent: nothing to visit.
+  if (layout.rows == 0 || layout.columns == 0) {
+    snapshot.values.clear();
+    return;
+  }
   snapshot.values.resize(static_cast<std::size_t>(layout.rows) *
                          static_cast<std::size_t>(layout.columns));
   std::size_t k = 0;
@@ -78,6 +83,7 @@ bool same_contents(uintptr_t base, const array_layout& layout, const array_snaps
   if (snapshot.rows != layout.rows || snapshot.columns != layout.columns ||
       snapshot.row_lower != layout.row_lower || snapshot.column_lower != layout.column_lower)
     return false;
+  if (layout.rows == 0 || layout.columns == 0) return true;
   // The common layout, columns packed one after the other: one compare of the whole run.
   if (layout.row_stride == 8 && layout.column_stride == 8 * static_cast<int64_t>(layout.rows)) {
     return snapshot.values.empty() ||
