@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "tests/aview/gui_wait.h"
+#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
 
 namespace {
 
 using aview_test::held_table;
 using aview_test::only_viewer;
-using aview_test::pump_until;
+using test_support::pump_until;
 
 TEST(Allocate, ZeroFilledBlockOfAtLeastTheSizeInTheBaseWord) {
   for (int32_t bytes : {16000, 1, 0, 100003}) {

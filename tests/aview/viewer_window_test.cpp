@@ -13,14 +13,14 @@
 #include <sstream>
 #include <string>
 
-#include "tests/aview/gui_wait.h"
+#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
 
 namespace {
 
 using aview_test::held_table;
 using aview_test::only_viewer;
-using aview_test::pump_until;
+using test_support::pump_until;
 
 // Posts a key press to the window with the keyboard focus inside the viewer, as a user's
 // keystroke arrives: through the queue, not straight to a window procedure.
