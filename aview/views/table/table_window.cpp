@@ -8,6 +8,7 @@
 
 #include "aview/views/table/table_state.h"
 #include "aview/win32/dpi.h"
+#include "aview/win32/fonts.h"
 #include "aview/win32/handles.h"
 #include "aview/win32/text.h"
 
