@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -27,11 +27,18 @@ using aview_test::held_table;
 using aview_test::only_viewer;
 using test_support::pump_until;
 
-// Lets the viewer's 100 ms watch timer run at least `count` times.
+int ticks_seen = 0;
+
+// With the Win32 calling convention, which a lambda does not have on i686.
+void CALLBACK count_tick(HWND, UINT, UINT_PTR, DWORD) {
+  ++ticks_seen;
+}
+
+// Lets the viewer's 100 ms watch run at least `count` times.
 void let_ticks_pass(int count) {
-  static int ticks;
+  int& ticks = ticks_seen;
   ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, count_tick);
   EXPECT_TRUE(pump_until([count] { return ticks >= count; }));
   KillTimer(nullptr, timer);
 }
