@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <psapi.h>
 
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,18 +29,12 @@ using aview_test::held_table;
 using aview_test::only_viewer;
 using test_support::pump_until;
 
-int ticks_seen = 0;
-
-// With the Win32 calling convention, which a lambda does not have on i686.
-void CALLBACK count_tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++ticks_seen;
-}
-
-// Lets the viewer's 100 ms watch run at least `count` times.
+// Lets the viewer's 100 ms watch timer run at least `count` times.
 void let_ticks_pass(int count) {
-  int& ticks = ticks_seen;
+  static int ticks;
   ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, count_tick);
+  const UINT_PTR timer =
+      SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK { ++ticks; });
   EXPECT_TRUE(pump_until([count] { return ticks >= count; }));
   KillTimer(nullptr, timer);
 }
@@ -179,16 +175,18 @@ TEST(Deallocate, WatchedBlockFreedAndReusedIsNotShownAsTheOldArray) {
   ASSERT_EQ(a.status, AGL_STATUS_OK);
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
+  // Room for B and its neighbours before A goes: a holder taken from the heap afterwards
+  // could split the freed block, and the address would not come back.
+  std::array<std::optional<held_table>, 16> others;
   const uintptr_t address = a.descriptor.base;
   agl_deallocate(reinterpret_cast<void*>(address), 2);
   a.descriptor.base = address;  // the caller's stale copy still points there
 
   // B at the same address: the heap gives the freed block back for the same size.
-  std::vector<std::unique_ptr<held_table>> others;
   held_table* b = nullptr;
-  for (int attempt = 0; attempt < 16 && b == nullptr; ++attempt) {
-    others.push_back(std::make_unique<held_table>(1000));
-    if (others.back()->descriptor.base == address) b = others.back().get();
+  for (std::size_t attempt = 0; attempt < others.size() && b == nullptr; ++attempt) {
+    others[attempt].emplace(1000);
+    if (others[attempt]->descriptor.base == address) b = &*others[attempt];
   }
   ASSERT_NE(b, nullptr) << "the heap never handed the address out again";
   for (int32_t j = 1; j <= 1000; ++j) b->at(2, j) = 7.0;
