@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace aview {
 
@@ -26,6 +27,11 @@ struct remembered {
   std::optional<window_place> place;
 };
 
+struct named_settings {
+  std::string name;
+  remembered settings;
+};
+
 class view_memory {
  public:
   static constexpr std::size_t max_names = 256;
@@ -36,6 +42,12 @@ class view_memory {
   const remembered* find(const std::string& name);
   void remember_view(const std::string& name, const std::string& view);
   void remember_place(const std::string& name, const window_place& place);
+
+  // Everything known, most recently used first, for keeping across starts ...
+  std::vector<named_settings> entries() const;
+  // ... and taken back (most recently used first) under what is known already; names
+  // beyond max_names are dropped.
+  void load(const std::vector<named_settings>& entries);
 
  private:
   using entry = std::pair<std::string, remembered>;
