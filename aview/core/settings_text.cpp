@@ -41,12 +41,20 @@ bool from_hex(std::string_view hex, std::string& bytes) {
   return true;
 }
 
-bool is_view_key(std::string_view key) {
-  if (key.empty() || key.size() > max_view_key) return false;
-  for (const char c : key)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+bool is_word(std::string_view word, std::size_t max_bytes, bool dots) {
+  if (word.empty() || word.size() > max_bytes) return false;
+  for (const char c : word)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || (dots && c == '.')))
+      return false;
   return true;
 }
+
+bool is_view_key(std::string_view key) {
+  return is_word(key, max_view_key, false);
+}
+
+// An option's field: "o." then its key.
+constexpr std::string_view option_prefix = "o.";
 
 bool read_int(std::string_view& text, int& value, char separator) {
   const char* end = text.data() + text.size();
@@ -87,6 +95,12 @@ bool read_line(std::string_view line, named_settings& entry) {
       if (is_view_key(value)) entry.settings.view = std::string(value);
     } else if (key == "place") {
       if (window_place place; read_place(value, place)) entry.settings.place = place;
+    } else if (key.substr(0, option_prefix.size()) == option_prefix) {
+      const std::string_view option = key.substr(option_prefix.size());
+      auto& options = entry.settings.options;
+      if (is_word(option, max_option_bytes, true) && is_word(value, max_option_bytes, false) &&
+          options.size() < max_options)
+        options.emplace(option, value);
     }
   }
   return named;
@@ -105,6 +119,15 @@ std::string format_settings(const std::vector<named_settings>& entries) {
       text += " place=" + std::to_string(p->left) + ',' + std::to_string(p->top) + ',' +
               std::to_string(p->right) + ',' + std::to_string(p->bottom) + ',' +
               (p->maximized ? '1' : '0');
+    }
+    std::size_t options = 0;
+    for (const auto& [key, value] : entry.settings.options) {
+      if (!is_word(key, max_option_bytes, true) || !is_word(value, max_option_bytes, false))
+        continue;
+      if (++options > max_options) break;
+      text += " ";
+      text += option_prefix;
+      text += key + "=" + value;
     }
     text += '\n';
   }

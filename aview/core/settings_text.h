@@ -13,6 +13,9 @@ namespace aview {
 
 // The first line of every settings text; anything else is not ours and is ignored.
 inline constexpr std::string_view settings_header = "aview settings 1";
+// Views' options are words of lower-case letters, digits, '_' and (in keys) '.', and few.
+inline constexpr std::size_t max_option_bytes = 32;
+inline constexpr std::size_t max_options = 16;
 // Longer lines are ignored rather than parsed.
 inline constexpr std::size_t settings_line_bytes = 4096;
 

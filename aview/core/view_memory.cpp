@@ -43,6 +43,11 @@ void view_memory::remember_place(const std::string& name, const window_place& pl
   touch(name).place = place;
 }
 
+void view_memory::remember_options(const std::string& name,
+                                   const std::map<std::string, std::string>& options) {
+  touch(name).options = options;
+}
+
 std::vector<named_settings> view_memory::entries() const {
   std::vector<named_settings> all;
   all.reserve(order_.size());

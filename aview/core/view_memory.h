@@ -25,6 +25,8 @@ struct window_place {
 struct remembered {
   std::string view;  // key of the view last shown (views/registry.h); empty: the first
   std::optional<window_place> place;
+  // The views' own settings ("table.digits" = "17"); see views/view.h.
+  std::map<std::string, std::string> options;
 };
 
 struct named_settings {
@@ -42,6 +44,7 @@ class view_memory {
   const remembered* find(const std::string& name);
   void remember_view(const std::string& name, const std::string& view);
   void remember_place(const std::string& name, const window_place& place);
+  void remember_options(const std::string& name, const std::map<std::string, std::string>& options);
 
   // Everything known, most recently used first, for keeping across starts ...
   std::vector<named_settings> entries() const;

@@ -6,6 +6,7 @@
 
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_controls.h"
+#include "aview/frame/frame_placement.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/keyboard_hook.h"
 #include "aview/frame/messages.h"
@@ -62,16 +63,18 @@ void apply_place(HWND window, const window_place& place) {
   SetWindowPlacement(window, &placement);
 }
 
-// The view and place remembered for the array's name, if any.
-void apply_memory(frame_state& s) {
+// The view and place remembered for the array's name, if any; true when a place was.
+bool apply_memory(frame_state& s) {
   const std::string& name = s.source->data().name;
-  if (name.empty()) return;
+  if (name.empty()) return false;
   const remembered* memory = s.memory->find(name);
-  if (memory == nullptr) return;
+  if (memory == nullptr) return false;
   const std::string view = memory->view;
-  if (memory->place) apply_place(s.window, *memory->place);
+  const bool placed = memory->place.has_value();
+  if (placed) apply_place(s.window, reachable(*memory->place));
   for (std::size_t i = 0; i < s.registrations.size(); ++i)
     if (view == s.registrations[i].key) switch_view(s, i);
+  return placed;
 }
 
 // The name as the title shows it: NUL and the other control bytes as their visible symbols
@@ -360,7 +363,7 @@ HWND create_frame(const frame_args& args) {
     SetWindowPos(window, nullptr, 0, 0, scale(default_width, s->dpi), scale(default_height, s->dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_title(*s);
-  apply_memory(*s);
+  if (!apply_memory(*s)) place_beside_active(window, s->dpi);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   return window;

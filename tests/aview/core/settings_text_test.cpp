@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ TEST(SettingsText, RoundTripThroughAFreshMemoryKeepsFieldsAndOrder) {
   before.remember_place("first", window_place{-1200, 30, -300, 630, true});
   before.remember_view(odd_name, "vector");
   before.remember_place("place only", window_place{10, 20, 910, 620, false});
+  before.remember_options("first", {{"table.digits", "17"}, {"vector.y", "symlog"}});
   before.remember_view(std::string(view_memory::name_bytes, 'n') + "tail", "table");
 
   view_memory after;  // as in a new process
@@ -38,6 +40,7 @@ TEST(SettingsText, RoundTripThroughAFreshMemoryKeepsFieldsAndOrder) {
     SCOPED_TRACE(i);
     EXPECT_EQ(got[i].name, want[i].name);
     EXPECT_EQ(got[i].settings.view, want[i].settings.view);
+    EXPECT_EQ(got[i].settings.options, want[i].settings.options);
     ASSERT_EQ(got[i].settings.place.has_value(), want[i].settings.place.has_value());
     if (!want[i].settings.place) continue;
     const window_place &g = *got[i].settings.place, &w = *want[i].settings.place;
@@ -126,6 +129,26 @@ TEST(SettingsText, BadValuesAreSkippedAndTheRestKept) {
     EXPECT_EQ(entries[0].settings.view, c.view);
     EXPECT_EQ(entries[0].settings.place.has_value(), c.place);
   }
+}
+
+TEST(SettingsText, OptionsOutsideTheirWordsAreSkipped) {
+  const auto entries = parse_settings(with_header(
+      "name=61 o.table.digits=17 o.Vector.y=log o.graph.y=LOG o.x= o.=1 o.graph.markers=1 "
+      "o." +
+      std::string(40, 'k') + "=1 o.a=" + std::string(40, 'v') + "\n"));
+  ASSERT_EQ(entries.size(), 1u);
+  const std::map<std::string, std::string> want{{"table.digits", "17"}, {"graph.markers", "1"}};
+  EXPECT_EQ(entries[0].settings.options, want);
+
+  std::string many = "name=61";
+  for (int i = 0; i < 100; ++i) many += " o.k" + std::to_string(i) + "=1";
+  EXPECT_EQ(parse_settings(with_header(many + "\n"))[0].settings.options.size(),
+            aview::max_options);
+  // Options the text cannot hold are not written, so what is read back is what was kept.
+  view_memory memory;
+  memory.remember_options("a", {{"table.digits", "17"}, {"bad key", "1"}, {"k", "a b"}});
+  const auto back = parse_settings(format_settings(memory.entries()));
+  EXPECT_EQ(back[0].settings.options, (std::map<std::string, std::string>{{"table.digits", "17"}}));
 }
 
 TEST(SettingsText, EveryByteOfANameSurvives) {
