@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/aview/gui_wait.h"
+#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
 
 namespace {
