@@ -14,7 +14,7 @@ TEST(Placement, ANewViewerOpensBesideTheActiveWindowAtTheOrigin) {
   ASSERT_NE(active, nullptr);
   SetForegroundWindow(active);
   SetActiveWindow(active);
-  ASSERT_TRUE(aview_test::pump_until([&] { return GetActiveWindow() == active; }));
+  ASSERT_TRUE(test_support::pump_until([&] { return GetActiveWindow() == active; }));
   RECT caller{};
   GetWindowRect(active, &caller);
   ASSERT_EQ(caller.left, 0);
