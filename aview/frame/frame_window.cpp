@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <map>
 #include <string>
 
 #include "aview/frame/frame_actions.h"
@@ -64,6 +65,28 @@ void apply_place(HWND window, const window_place& place) {
   SetWindowPlacement(window, &placement);
 }
 
+// The views' own settings, each view's under its registration key ("table.digits").
+std::map<std::string, std::string> view_options(const frame_state& s) {
+  std::map<std::string, std::string> all;
+  for (std::size_t i = 0; i < s.views.size(); ++i) {
+    std::map<std::string, std::string> own;
+    s.views[i]->keep_options(own);
+    for (const auto& [key, value] : own)
+      all[std::string(s.registrations[i].key) + "." + key] = value;
+  }
+  return all;
+}
+
+void take_view_options(frame_state& s, const std::map<std::string, std::string>& all) {
+  for (std::size_t i = 0; i < s.views.size(); ++i) {
+    const std::string prefix = std::string(s.registrations[i].key) + ".";
+    std::map<std::string, std::string> own;
+    for (const auto& [key, value] : all)
+      if (key.compare(0, prefix.size(), prefix) == 0) own[key.substr(prefix.size())] = value;
+    if (!own.empty()) s.views[i]->take_options(own);
+  }
+}
+
 // The view and place remembered for the array's name, if any; true when a place was.
 bool apply_memory(frame_state& s) {
   const std::string& name = s.source->data().name;
@@ -72,6 +95,7 @@ bool apply_memory(frame_state& s) {
   if (memory == nullptr) return false;
   const std::string view = memory->view;
   const bool placed = memory->place.has_value();
+  take_view_options(s, memory->options);
   if (placed) apply_place(s.window, reachable(*memory->place));
   for (std::size_t i = 0; i < s.registrations.size(); ++i)
     if (view == s.registrations[i].key) switch_view(s, i);
@@ -159,7 +183,10 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
 
 void on_destroy(frame_state& s) {
   const std::string& name = s.source->data().name;
-  if (!name.empty()) s.memory->remember_place(name, current_place(s.window));
+  if (!name.empty()) {
+    s.memory->remember_place(name, current_place(s.window));
+    s.memory->remember_options(name, view_options(s));
+  }
   s.source->frame_closed();
   frame_closed();
   SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
