@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
