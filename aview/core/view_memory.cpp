@@ -1,5 +1,6 @@
 #include "aview/core/view_memory.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace aview {
@@ -40,6 +41,29 @@ void view_memory::remember_view(const std::string& name, const std::string& view
 
 void view_memory::remember_place(const std::string& name, const window_place& place) {
   touch(name).place = place;
+}
+
+void view_memory::remember_options(const std::string& name,
+                                   const std::map<std::string, std::string>& options) {
+  touch(name).options = options;
+}
+
+std::vector<named_settings> view_memory::entries() const {
+  std::vector<named_settings> all;
+  all.reserve(order_.size());
+  for (const entry& e : order_) all.push_back({e.first, e.second});
+  return all;
+}
+
+void view_memory::load(const std::vector<named_settings>& entries) {
+  // Each below the names already known, in the given order, so that the order is kept.
+  for (const named_settings& e : entries) {
+    const std::string_view key = key_of(e.name);
+    if (e.name.empty() || names_.find(key) != names_.end()) continue;
+    if (order_.size() >= max_names) break;
+    order_.emplace_back(std::string(key), e.settings);
+    names_.emplace(order_.back().first, std::prev(order_.end()));
+  }
 }
 
 }  // namespace aview

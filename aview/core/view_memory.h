@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace aview {
 
@@ -24,6 +25,13 @@ struct window_place {
 struct remembered {
   std::string view;  // key of the view last shown (views/registry.h); empty: the first
   std::optional<window_place> place;
+  // The views' own settings ("table.digits" = "17"); see views/view.h.
+  std::map<std::string, std::string> options;
+};
+
+struct named_settings {
+  std::string name;
+  remembered settings;
 };
 
 class view_memory {
@@ -36,6 +44,13 @@ class view_memory {
   const remembered* find(const std::string& name);
   void remember_view(const std::string& name, const std::string& view);
   void remember_place(const std::string& name, const window_place& place);
+  void remember_options(const std::string& name, const std::map<std::string, std::string>& options);
+
+  // Everything known, most recently used first, for keeping across starts ...
+  std::vector<named_settings> entries() const;
+  // ... and taken back (most recently used first) under what is known already; names
+  // beyond max_names are dropped.
+  void load(const std::vector<named_settings>& entries);
 
  private:
   using entry = std::pair<std::string, remembered>;

@@ -2,10 +2,12 @@
 
 #include <commctrl.h>
 
+#include <map>
 #include <string>
 
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_controls.h"
+#include "aview/frame/frame_placement.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/keyboard_hook.h"
 #include "aview/frame/messages.h"
@@ -63,16 +65,41 @@ void apply_place(HWND window, const window_place& place) {
   SetWindowPlacement(window, &placement);
 }
 
-// The view and place remembered for the array's name, if any.
-void apply_memory(frame_state& s) {
+// The views' own settings, each view's under its registration key ("table.digits").
+std::map<std::string, std::string> view_options(const frame_state& s) {
+  std::map<std::string, std::string> all;
+  for (std::size_t i = 0; i < s.views.size(); ++i) {
+    std::map<std::string, std::string> own;
+    s.views[i]->keep_options(own);
+    for (const auto& [key, value] : own)
+      all[std::string(s.registrations[i].key) + "." + key] = value;
+  }
+  return all;
+}
+
+void take_view_options(frame_state& s, const std::map<std::string, std::string>& all) {
+  for (std::size_t i = 0; i < s.views.size(); ++i) {
+    const std::string prefix = std::string(s.registrations[i].key) + ".";
+    std::map<std::string, std::string> own;
+    for (const auto& [key, value] : all)
+      if (key.compare(0, prefix.size(), prefix) == 0) own[key.substr(prefix.size())] = value;
+    if (!own.empty()) s.views[i]->take_options(own);
+  }
+}
+
+// The view and place remembered for the array's name, if any; true when a place was.
+bool apply_memory(frame_state& s) {
   const std::string& name = s.source->data().name;
-  if (name.empty()) return;
+  if (name.empty()) return false;
   const remembered* memory = s.memory->find(name);
-  if (memory == nullptr) return;
+  if (memory == nullptr) return false;
   const std::string view = memory->view;
-  if (memory->place) apply_place(s.window, *memory->place);
+  const bool placed = memory->place.has_value();
+  take_view_options(s, memory->options);
+  if (placed) apply_place(s.window, reachable(*memory->place));
   for (std::size_t i = 0; i < s.registrations.size(); ++i)
     if (view == s.registrations[i].key) switch_view(s, i);
+  return placed;
 }
 
 // The name as the title shows it: NUL and the other control bytes as their visible symbols
@@ -156,7 +183,10 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
 
 void on_destroy(frame_state& s) {
   const std::string& name = s.source->data().name;
-  if (!name.empty()) s.memory->remember_place(name, current_place(s.window));
+  if (!name.empty()) {
+    s.memory->remember_place(name, current_place(s.window));
+    s.memory->remember_options(name, view_options(s));
+  }
   s.source->frame_closed();
   frame_closed();
   SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
@@ -361,7 +391,7 @@ HWND create_frame(const frame_args& args) {
     SetWindowPos(window, nullptr, 0, 0, scale(default_width, s->dpi), scale(default_height, s->dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_title(*s);
-  apply_memory(*s);
+  if (!apply_memory(*s)) place_beside_active(window, s->dpi);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   return window;

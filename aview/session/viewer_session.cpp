@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aview/frame/frame_window.h"
+#include "aview/win32/settings_store.h"
 
 namespace aview {
 
@@ -13,6 +14,23 @@ bool watched_array::refresh() {
 void watched_array::frame_closed() {
   session->watch_.forget_frame(frame);
   frame = nullptr;
+  session->keep_settings();
+}
+
+void viewer_session::load_settings_once() {
+  if (settings_loaded_) return;
+  settings_loaded_ = true;
+  memory_.load(load_settings(settings_path()));
+}
+
+void viewer_session::keep_settings() const {
+  const std::wstring path = settings_path();
+  if (path.empty()) return;
+  // Names another process kept since this one started stay, below this process's own.
+  view_memory merged;
+  merged.load(memory_.entries());
+  merged.load(load_settings(path));
+  save_settings(path, merged.entries());
 }
 
 viewer_session& viewer_session::instance() {
@@ -151,6 +169,7 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
     return AGL_STATUS_OK;
   }
   if (open_windows() >= AGL_MAX_WINDOWS) return AGL_STATUS_NO_WINDOW;
+  load_settings_once();
   const frame_args args{array, &memory_, registered_views()};
   array->frame = create_frame(args);
   if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;

@@ -72,12 +72,16 @@ class viewer_session {
 
   // The watch follows the block the array's open frame shows.
   void follow(const watched_array& array);
+  // Per-name settings from the user's profile, once, and back there when a window closes.
+  void load_settings_once();
+  void keep_settings() const;
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
   block_watch watch_;  // after blocks_: its thread ends before the blocks go
   std::atomic<DWORD> owner_{0};
   view_memory memory_;
+  bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };
 

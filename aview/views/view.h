@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ class view {
   // What Save writes from this view, and the writing.
   virtual file_kind save_kind() const = 0;
   virtual bool save(const std::wstring& path) const = 0;
+  // Settings the view keeps per array name across starts, as short words ("digits" = "17");
+  // the frame keeps them apart per view. Unknown or bad values are ignored.
+  virtual void keep_options(std::map<std::string, std::string>& options) const { (void)options; }
+  virtual void take_options(const std::map<std::string, std::string>& options) { (void)options; }
   // Answers a private query message (see frame/messages.h); false when it is not the view's.
   virtual bool answer(UINT message, LPARAM lparam, LRESULT& result) const {
     (void)message, (void)lparam, (void)result;

@@ -159,6 +159,41 @@ TEST(Views, ViewAndPlaceAreRememberedPerName) {
       << "a new name opens in Table";
 }
 
+bool menu_checked(HWND viewer, UINT id) {
+  return (GetMenuState(GetMenu(viewer), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+TEST(Views, DigitsMarkersAndScaleAreRememberedPerName) {
+  {
+    held_table table;
+    table.watch_show_name("Options kept");
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_full_precision, 0), 0);
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_get_digits, 0, 0), 17);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_markers, 0), 0);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_y_symlog, 0), 0);
+    ASSERT_TRUE(menu_checked(viewer, aview::cmd_markers));
+    ASSERT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
+  }
+  {
+    held_table table;
+    table.watch_show_name("Options kept");
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(aview_test::current_view(viewer), 1);
+    EXPECT_TRUE(menu_checked(viewer, aview::cmd_markers));
+    EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
+    EXPECT_FALSE(menu_checked(viewer, aview::cmd_y_linear));
+    EXPECT_EQ(SendMessageW(viewer, aview::msg_get_digits, 0, 0), 17);
+  }
+  held_table other;
+  other.watch_show_name("Options not kept");
+  ASSERT_NE(only_viewer(), nullptr);
+  EXPECT_EQ(SendMessageW(only_viewer(), aview::msg_get_digits, 0, 0), 6);
+}
+
 TEST(Table, ShowsSixDigitsOrAllSeventeen) {
   held_table table;
   table.at(2, 3) = 0.1;

@@ -23,10 +23,13 @@ class plot_view final : public view {
     // An array without elements plots as no data, whatever its extents claim.
     if (data != nullptr && data->values.empty()) data = nullptr;
     plot::set_plot_data(window_, data, mode_);
+    apply_pending_scale();
   }
 
   bool run(command_id command) override {
     if (!state(command).enabled) return false;
+    if (command == cmd_y_linear || command == cmd_y_log || command == cmd_y_symlog)
+      pending_scale_ = command_id{};  // the user's choice wins over a remembered one
     plot::run_plot_command(window_, command);
     return true;
   }
@@ -60,6 +63,29 @@ class plot_view final : public view {
     return true;
   }
 
+  void keep_options(std::map<std::string, std::string>& options) const override {
+    const plot::plot_state plot = plot::get_plot_state(window_);
+    options["markers"] = plot.markers ? "1" : "0";
+    options["y"] = plot.scale == y_scale::log      ? "log"
+                   : plot.scale == y_scale::symlog ? "symlog"
+                                                   : "linear";
+  }
+  void take_options(const std::map<std::string, std::string>& options) override {
+    if (const auto found = options.find("markers"); found != options.end()) {
+      const bool markers = plot::get_plot_state(window_).markers;
+      if ((found->second == "1" && !markers) || (found->second == "0" && markers))
+        plot::run_plot_command(window_, cmd_markers);
+    }
+    if (const auto found = options.find("y"); found != options.end()) {
+      const command_id scale = found->second == "log"      ? cmd_y_log
+                               : found->second == "symlog" ? cmd_y_symlog
+                               : found->second == "linear" ? cmd_y_linear
+                                                           : command_id{};
+      pending_scale_ = scale;
+      apply_pending_scale();
+    }
+  }
+
   void paint(HDC dc, const RECT& area) const override {
     plot::render_plot_window(window_, dc, area);
   }
@@ -77,6 +103,14 @@ class plot_view final : public view {
   }
 
  private:
+  // A remembered scale waits for data that allows it (log needs some y > 0), as in the menu.
+  void apply_pending_scale() {
+    if (pending_scale_ == command_id{} || !state(pending_scale_).enabled) return;
+    plot::run_plot_command(window_, pending_scale_);
+    pending_scale_ = command_id{};
+  }
+
+  command_id pending_scale_{};
   SIZE client_size() const {
     RECT area{};
     GetClientRect(window_, &area);

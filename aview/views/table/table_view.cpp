@@ -60,6 +60,15 @@ class table_view final : public view {
     const std::string text = csv_text(*data_);
     return write_file(path, text.data(), text.size());
   }
+  void keep_options(std::map<std::string, std::string>& options) const override {
+    options["digits"] = std::to_string(digits());
+  }
+  void take_options(const std::map<std::string, std::string>& options) override {
+    const auto found = options.find("digits");
+    if (found == options.end()) return;
+    if (found->second == std::to_string(full_digits)) set_table_digits(window_, full_digits);
+    if (found->second == std::to_string(short_digits)) set_table_digits(window_, short_digits);
+  }
   bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
     if (message == msg_get_digits) {
       result = digits();

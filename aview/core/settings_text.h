@@ -1,0 +1,27 @@
+// The text form in which the viewer keeps what it remembers per name across starts. One
+// line per name, most recently used first; fields the reader does not know, or whose values
+// are out of range, are skipped, so that a damaged or foreign file gives the defaults.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aview/core/view_memory.h"
+
+namespace aview {
+
+// The first line of every settings text; anything else is not ours and is ignored.
+inline constexpr std::string_view settings_header = "aview settings 1";
+// Views' options are words of lower-case letters, digits, '_' and (in keys) '.', and few.
+inline constexpr std::size_t max_option_bytes = 32;
+inline constexpr std::size_t max_options = 16;
+// Longer lines are ignored rather than parsed.
+inline constexpr std::size_t settings_line_bytes = 4096;
+
+std::string format_settings(const std::vector<named_settings>& entries);
+// At most view_memory::max_names entries, in the text's order; a name given twice counts once
+// (its first line).
+std::vector<named_settings> parse_settings(std::string_view text);
+
+}  // namespace aview

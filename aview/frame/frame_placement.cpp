@@ -1,0 +1,77 @@
+#include "aview/frame/frame_placement.h"
+
+#include <vector>
+
+#include "aview/core/placement.h"
+#include "aview/win32/dpi.h"
+
+namespace aview {
+
+namespace {
+
+constexpr int min_width = 400;  // at 96 DPI: a side with less room is not used
+constexpr int min_height = 300;
+constexpr int cascade = 32;
+
+screen_rect from(const RECT& r) {
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+BOOL CALLBACK add_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info))
+    reinterpret_cast<std::vector<screen_rect>*>(list)->push_back(from(info.rcWork));
+  return TRUE;
+}
+
+// Window placements are in workspace coordinates: screen coordinates less the primary work
+// area's offset (a task bar on the left or at the top).
+POINT workspace_offset() {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+HWND users_window(HWND self) {
+  HWND active = GetActiveWindow();
+  if (active == nullptr || active == self) {
+    active = GetForegroundWindow();
+    DWORD process = 0;
+    if (active != nullptr) GetWindowThreadProcessId(active, &process);
+    if (process != GetCurrentProcessId()) return nullptr;
+  }
+  if (active == self || !IsWindowVisible(active) || IsIconic(active)) return nullptr;
+  return active;
+}
+
+}  // namespace
+
+window_place reachable(const window_place& place) {
+  std::vector<screen_rect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, add_work_area, reinterpret_cast<LPARAM>(&areas));
+  const POINT offset = workspace_offset();
+  const screen_rect on_screen{place.left + offset.x, place.top + offset.y, place.right + offset.x,
+                              place.bottom + offset.y};
+  const screen_rect moved = onto_nearest(on_screen, areas);
+  return {moved.left - offset.x, moved.top - offset.y, moved.right - offset.x,
+          moved.bottom - offset.y, place.maximized};
+}
+
+void place_beside_active(HWND window, int dpi) {
+  HWND active = users_window(window);
+  if (active == nullptr) return;
+  RECT active_rect{}, own{};
+  if (!GetWindowRect(active, &active_rect) || !GetWindowRect(window, &own)) return;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromRect(&active_rect, MONITOR_DEFAULTTONEAREST), &info)) return;
+  const screen_rect place =
+      beside(from(active_rect), own.right - own.left, own.bottom - own.top, from(info.rcWork),
+             scale(min_width, dpi), scale(min_height, dpi), scale(cascade, dpi));
+  SetWindowPos(window, nullptr, place.left, place.top, place.width(), place.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace aview

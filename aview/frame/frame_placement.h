@@ -1,0 +1,19 @@
+// Where a viewer window goes on the desktop: the monitors' side of core/placement.h.
+#pragma once
+
+#include <windows.h>
+
+#include "aview/core/view_memory.h"
+
+namespace aview {
+
+// A remembered place (as GetWindowPlacement gives it) brought onto a monitor when it lies off
+// every one, e.g. after a monitor was unplugged.
+window_place reachable(const window_place& place);
+
+// Moves a window with no remembered place beside the window the user works in: this thread's
+// active window, else the foreground window if it belongs to this process. Without either
+// the window stays where it is.
+void place_beside_active(HWND window, int dpi);
+
+}  // namespace aview

@@ -1,0 +1,99 @@
+#include "aview/win32/settings_store.h"
+
+#include <windows.h>
+
+#include "aview/core/settings_text.h"
+
+namespace aview {
+
+namespace {
+
+constexpr wchar_t override_variable[] = L"AVIEW_SETTINGS_FILE";
+constexpr wchar_t folder[] = L"\\Runge example\\Array viewer";
+constexpr wchar_t file_name[] = L"\\settings.txt";
+// Far beyond max_names lines of the longest fields; a bigger file is not ours.
+constexpr DWORD max_file_bytes = 1 << 20;
+
+// Closes the file it opened; invalid when the open failed.
+class file_handle {
+ public:
+  explicit file_handle(HANDLE handle) : handle_(handle) {}
+  file_handle(const file_handle&) = delete;
+  file_handle& operator=(const file_handle&) = delete;
+  ~file_handle() {
+    if (*this) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::wstring variable(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
+// Each missing folder on the way to the file.
+void make_folders(const std::wstring& path) {
+  for (std::size_t slash = path.find_first_of(L"\\/", 3); slash != std::wstring::npos;
+       slash = path.find_first_of(L"\\/", slash + 1))
+    CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+}
+
+}  // namespace
+
+std::wstring settings_path() {
+  if (const std::wstring chosen = variable(override_variable); !chosen.empty())
+    return chosen == L"-" ? std::wstring() : chosen;
+  const std::wstring profile = variable(L"APPDATA");
+  return profile.empty() ? std::wstring() : profile + folder + file_name;
+}
+
+std::vector<named_settings> load_settings(const std::wstring& path) {
+  if (path.empty()) return {};
+  const file_handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > max_file_bytes) return {};
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!text.empty() &&
+      !ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
+    return {};
+  text.resize(read);
+  return parse_settings(text);
+}
+
+bool save_settings(const std::wstring& path, const std::vector<named_settings>& entries) {
+  if (path.empty()) return false;
+  make_folders(path);
+  const std::string text = format_settings(entries);
+  const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  {
+    const file_handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+        written == text.size() && FlushFileBuffers(file.get());
+    if (!whole) {
+      DeleteFileW(temporary.c_str());
+      return false;
+    }
+  }
+  if (MoveFileExW(temporary.c_str(), path.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
+}  // namespace aview

@@ -1,0 +1,164 @@
+// The text in which per-name settings outlive the process: a round trip through a fresh
+// memory keeps every field and the order of use; damaged or foreign text gives defaults.
+#include "aview/core/settings_text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using aview::format_settings;
+using aview::named_settings;
+using aview::parse_settings;
+using aview::view_memory;
+using aview::window_place;
+
+std::string with_header(const std::string& lines) {
+  return std::string(aview::settings_header) + "\n" + lines;
+}
+
+TEST(SettingsText, RoundTripThroughAFreshMemoryKeepsFieldsAndOrder) {
+  view_memory before;
+  std::string odd_name = "odd";
+  odd_name += '\0';
+  odd_name += "\n\r =\xff\x01 name=6162";
+  before.remember_view("first", "graph");
+  before.remember_place("first", window_place{-1200, 30, -300, 630, true});
+  before.remember_view(odd_name, "vector");
+  before.remember_place("place only", window_place{10, 20, 910, 620, false});
+  before.remember_options("first", {{"table.digits", "17"}, {"vector.y", "symlog"}});
+  before.remember_view(std::string(view_memory::name_bytes, 'n') + "tail", "table");
+
+  view_memory after;  // as in a new process
+  after.load(parse_settings(format_settings(before.entries())));
+  const std::vector<named_settings> want = before.entries(), got = after.entries();
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].name, want[i].name);
+    EXPECT_EQ(got[i].settings.view, want[i].settings.view);
+    EXPECT_EQ(got[i].settings.options, want[i].settings.options);
+    ASSERT_EQ(got[i].settings.place.has_value(), want[i].settings.place.has_value());
+    if (!want[i].settings.place) continue;
+    const window_place &g = *got[i].settings.place, &w = *want[i].settings.place;
+    EXPECT_EQ((std::vector<int>{g.left, g.top, g.right, g.bottom, g.maximized}),
+              (std::vector<int>{w.left, w.top, w.right, w.bottom, w.maximized}));
+  }
+  ASSERT_NE(after.find(odd_name), nullptr);
+  EXPECT_EQ(after.find(odd_name)->view, "vector");
+}
+
+TEST(SettingsText, AFullMemoryKeepsItsMostRecentNames) {
+  view_memory before;
+  for (std::size_t i = 0; i < view_memory::max_names + 10; ++i)
+    before.remember_view("array " + std::to_string(i), "graph");
+  const std::string text = format_settings(before.entries());
+  view_memory after;
+  after.load(parse_settings(text));
+  EXPECT_EQ(after.entries().size(), view_memory::max_names);
+  EXPECT_EQ(after.entries().front().name, "array " + std::to_string(view_memory::max_names + 9));
+  EXPECT_EQ(after.find("array 9"), nullptr);
+  EXPECT_NE(after.find("array 10"), nullptr);
+  // What the process remembers already stays above what was loaded.
+  view_memory running;
+  running.remember_view("array 10", "table");
+  running.load(parse_settings(text));
+  EXPECT_EQ(running.entries().front().name, "array 10");
+  EXPECT_EQ(running.find("array 10")->view, "table");
+}
+
+TEST(SettingsText, DamagedOrForeignTextGivesDefaults) {
+  const std::string good = "name=61 view=graph place=0,0,800,600,0\n";
+  struct {
+    const char* what;
+    std::string text;
+    std::size_t entries;
+  } cases[] = {
+      {"empty", "", 0},
+      {"foreign header", "[Array viewer]\nname=61 view=graph\n", 0},
+      {"header only", with_header(""), 0},
+      {"binary garbage", std::string("\x00\xff\xfe\x01garbage\n", 13) + good, 0},
+      {"good line", with_header(good), 1},
+      {"CRLF line ends", std::string(aview::settings_header) + "\r\nname=61 view=graph\r\n", 1},
+      {"odd hex length", with_header("name=616\n"), 0},
+      {"upper-case or bad hex", with_header("name=6A\nname=zz\n"), 0},
+      {"no name", with_header("view=graph place=0,0,800,600,0\n"), 0},
+      {"two names", with_header("name=61 name=62 view=graph\n"), 0},
+      {"name too long", with_header("name=" + std::string(2 * 257, 'a') + "\n"), 0},
+      {"huge line", with_header("name=61 view=" + std::string(100000, 'g') + "\n"), 0},
+      {"duplicate name", with_header(good + "name=61 view=table\n"), 1},
+      {"unknown fields", with_header("name=61 colour=red =x y= view=graph\n"), 1},
+      {"many blank lines", with_header(std::string(5000, '\n') + good), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto entries = parse_settings(c.text);
+    EXPECT_EQ(entries.size(), c.entries);
+  }
+}
+
+TEST(SettingsText, BadValuesAreSkippedAndTheRestKept) {
+  const struct {
+    const char* line;
+    const char* view;
+    bool place;
+  } cases[] = {
+      {"name=61 view=graph place=1,2,3,4,1", "graph", true},
+      {"name=61 view=Graph!", "", false},
+      {"name=61 view="
+       "abcdefghijklmnopqrstuvwxyzabcdefg",
+       "", false},
+      {"name=61 view=vector place=1,2,3", "vector", false},
+      {"name=61 view=vector place=1,2,3,4,2", "vector", false},
+      {"name=61 place=5,2,3,4,0", "", false},
+      {"name=61 place=1,2,3,4,0,9", "", false},
+      {"name=61 place=1,2,99999999999,4,0", "", false},
+      {"name=61 place=-2000000,2,3,4,0", "", false},
+      {"name=61 place=a,b,c,d,e", "", false},
+      {"name=61 place=1.5,2,3,4,0", "", false},
+      {"name=61 place=", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto entries = parse_settings(with_header(std::string(c.line) + "\n"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "a");
+    EXPECT_EQ(entries[0].settings.view, c.view);
+    EXPECT_EQ(entries[0].settings.place.has_value(), c.place);
+  }
+}
+
+TEST(SettingsText, OptionsOutsideTheirWordsAreSkipped) {
+  const auto entries = parse_settings(with_header(
+      "name=61 o.table.digits=17 o.Vector.y=log o.graph.y=LOG o.x= o.=1 o.graph.markers=1 "
+      "o." +
+      std::string(40, 'k') + "=1 o.a=" + std::string(40, 'v') + "\n"));
+  ASSERT_EQ(entries.size(), 1u);
+  const std::map<std::string, std::string> want{{"table.digits", "17"}, {"graph.markers", "1"}};
+  EXPECT_EQ(entries[0].settings.options, want);
+
+  std::string many = "name=61";
+  for (int i = 0; i < 100; ++i) many += " o.k" + std::to_string(i) + "=1";
+  EXPECT_EQ(parse_settings(with_header(many + "\n"))[0].settings.options.size(),
+            aview::max_options);
+  // Options the text cannot hold are not written, so what is read back is what was kept.
+  view_memory memory;
+  memory.remember_options("a", {{"table.digits", "17"}, {"bad key", "1"}, {"k", "a b"}});
+  const auto back = parse_settings(format_settings(memory.entries()));
+  EXPECT_EQ(back[0].settings.options, (std::map<std::string, std::string>{{"table.digits", "17"}}));
+}
+
+TEST(SettingsText, EveryByteOfANameSurvives) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  view_memory before;
+  before.remember_view(all, "graph");
+  const auto entries = parse_settings(format_settings(before.entries()));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, all);
+}
+
+}  // namespace
