@@ -233,19 +233,35 @@ void draw_frame_and_ticks(canvas& cv, const layout& l) {
   }
 }
 
+// The cached polylines still fit: same series, mapping, axis and margin.
+bool same_lines(const render_cache& c, const plot_series& ser, const view_mapping& m,
+                const axis_transform& t, double margin) {
+  const screen_rect& a = c.lines_map.area;
+  return c.lines_of == &ser && c.lines.size() == ser.curves.size() && c.lines_map.view == m.view &&
+         a.left == m.area.left && a.top == m.area.top && a.right == m.area.right &&
+         a.bottom == m.area.bottom && c.lines_transform.scale == t.scale &&
+         c.lines_transform.c == t.c && c.lines_margin == margin;
+}
+
 void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cache& c) {
   const auto& a = l.map.area;
   const clip_box clip{static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1,
                       static_cast<int>(a.right), static_cast<int>(a.bottom)};
   const double s = l.m.s;
   const plot_series& ser = *in.series;
+  if (!same_lines(c, ser, l.map, in.transform, 4 * s)) {
+    c.lines.resize(ser.curves.size());
+    for (std::size_t k = 0; k < ser.curves.size(); ++k)
+      build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines[k]);
+    c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
+    c.lines_margin = 4 * s;
+  }
   for (std::size_t k = 0; k < ser.curves.size(); ++k) {
-    build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines);
-    c.raster.stroke(cv, clip, c.lines.points.data(), c.lines.counts.data(), c.lines.counts.size(),
+    const polylines& lines = c.lines[k];
+    c.raster.stroke(cv, clip, lines.points.data(), lines.counts.data(), lines.counts.size(),
                     1.6 * s, curve_colour(k));
-    if (!c.lines.singles.empty())
-      c.raster.dots(cv, clip, c.lines.singles.data(), c.lines.singles.size(), 1.6 * s,
-                    curve_colour(k));
+    if (!lines.singles.empty())
+      c.raster.dots(cv, clip, lines.singles.data(), lines.singles.size(), 1.6 * s, curve_colour(k));
     if (in.markers) {
       std::vector<fpoint> pts;
       for (std::size_t i = 0; i < ser.points(); ++i) {

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/raster.h"
 #include "aview/views/plot/series.h"
@@ -25,13 +27,20 @@ struct render_input {
 };
 
 // Reused between frames: the back buffer, the fonts of one DPI, the rasterizer's coverage,
-// the polyline points.
+// and each curve's polylines for as long as the series, its mapping and its axis stay the
+// same; forget_lines() when the series changes in place.
 struct render_cache {
   dib_surface surface;
   rasterizer raster;
-  polylines lines;
+  std::vector<polylines> lines;  // one per curve
+  const plot_series* lines_of = nullptr;
+  view_mapping lines_map;
+  axis_transform lines_transform;
+  double lines_margin = 0;
   int font_dpi = 0;
   gdi_object<HFONT> text, vertical, title;
+
+  void forget_lines() { lines_of = nullptr; }
 };
 
 // Where the plot area lies for this input in an area of this size (text metrics decide the
