@@ -48,6 +48,17 @@ void set_status_part(const frame_state& s, int part, const std::wstring& text) {
   SendMessageW(s.status, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The shown view's status, and how long the watch takes to see a change when it checks a
+// large array a slice at a time.
+std::wstring view_status(const frame_state& s) {
+  std::wstring text = s.shown().status_text();
+  const std::size_t looks = s.source->looks_per_pass();
+  if (looks <= 1) return text;
+  const std::size_t tenths = (looks * watch_interval_ms + 50) / 100;
+  return text + (text.empty() ? L"" : L"      ") + L"changes seen within " +
+         std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" s";
+}
+
 window_place current_place(HWND window) {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
@@ -142,7 +153,7 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
   for (std::size_t i = 0; i < s.views.size(); ++i) {
     if (!s.views[i]->status_changed(*header)) continue;
     if (i == s.current) {
-      set_status_part(s, 1, s.shown().status_text());
+      set_status_part(s, 1, view_status(s));
       update_commands(s);
     }
     return 0;
@@ -266,7 +277,7 @@ void update_status(frame_state& s) {
   set_status_part(s, 0,
                   std::wstring(s.registrations[s.current].name) + L"   " +
                       std::to_wstring(data.rows) + L" \u00d7 " + std::to_wstring(data.columns));
-  set_status_part(s, 1, s.shown().status_text());
+  set_status_part(s, 1, view_status(s));
 }
 
 // Menu check marks, greyed items and toolbar states follow the shown view.

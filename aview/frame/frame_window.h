@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <span>
 
 #include "aview/core/array_snapshot.h"
@@ -18,6 +19,8 @@ class frame_source {
   virtual const array_snapshot& data() const = 0;
   // Takes the block's contents if they changed since the last look; true then.
   virtual bool refresh() = 0;
+  // Looks of the watch it takes to see a change anywhere in the array.
+  virtual std::size_t looks_per_pass() const { return 1; }
   // The window is being destroyed; nothing refers to it any more.
   virtual void frame_closed() = 0;
 

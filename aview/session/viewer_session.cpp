@@ -43,7 +43,7 @@ bool viewer_session::refresh(watched_array& array) {
   const agl_descriptor& descriptor = *array.descriptor;
   if (check_layout(descriptor, blocks_.size_of(descriptor.base), layout) != AGL_STATUS_OK)
     return false;
-  if (same_contents(descriptor.base, layout, array.snapshot)) return false;
+  if (!array.watch.changed(descriptor.base, layout, array.snapshot)) return false;
   read_array(descriptor.base, layout, array.snapshot);
   return true;
 }

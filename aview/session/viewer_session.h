@@ -13,6 +13,7 @@
 #include "aview/core/array_layout.h"
 #include "aview/core/array_snapshot.h"
 #include "aview/core/block_registry.h"
+#include "aview/core/change_watch.h"
 #include "aview/core/view_memory.h"
 #include "aview/frame/frame_window.h"
 
@@ -25,9 +26,11 @@ struct watched_array final : frame_source {
   agl_descriptor* descriptor = nullptr;
   array_snapshot snapshot;  // the viewer's copy; name included
   HWND frame = nullptr;     // the viewer window while it is open
+  change_watch watch;
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
+  std::size_t looks_per_pass() const override { return watch.looks_per_pass(snapshot); }
   void frame_closed() override { frame = nullptr; }
 };
 
@@ -43,8 +46,9 @@ class viewer_session {
   int32_t name(agl_descriptor* descriptor, const char* text, int32_t length);
   int32_t close(agl_descriptor* descriptor);
 
-  // Compares the block with the snapshot and takes the new contents if they differ; true
-  // then. A descriptor that no longer describes a readable block leaves the snapshot as is.
+  // Compares the block (or, when it is large, the next slice of it) with the snapshot and
+  // takes the new contents if they differ; true then. A descriptor that no longer describes a
+  // readable block leaves the snapshot as is.
   bool refresh(watched_array& array);
 
  private:
