@@ -13,8 +13,8 @@ namespace aview {
 
 class change_watch {
  public:
-  // Elements compared per look: 4 MiB of doubles.
-  static constexpr std::size_t slice_elements = std::size_t{1} << 19;
+  // Elements compared per look: 2 MiB of doubles.
+  static constexpr std::size_t slice_elements = std::size_t{1} << 18;
 
   explicit change_watch(std::size_t slice = slice_elements) : slice_(slice) {}
 

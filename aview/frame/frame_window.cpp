@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_controls.h"
@@ -41,7 +43,17 @@ void layout(frame_state& s) {
   const int parts[] = {scale(shape_part_width, s.dpi), -1};
   SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   const int height = bottom > top ? bottom - top : 0;
-  for (const auto& v : s.views) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
+  for (const auto& v : s.views)
+    if (v->window() != nullptr) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
+}
+
+// The views' windows are made when first shown: a window never switched to costs nothing.
+bool ensure_view_window(frame_state& s, std::size_t index) {
+  view& v = *s.views[index];
+  if (v.window() != nullptr) return true;
+  if (!v.create(s.window, id_first_view + static_cast<int>(index))) return false;
+  v.set_data(&s.source->data());
+  return true;
 }
 
 void set_status_part(const frame_state& s, int part, const std::wstring& text) {
@@ -97,18 +109,25 @@ void set_title(frame_state& s) {
 
 // Message handlers.
 
+// What create_frame hands to WM_CREATE: the menu bar is built first and given to
+// CreateWindowExW, so the window is not laid out again for a menu set afterwards.
+struct create_params {
+  const frame_args* args;
+  std::vector<command_row>* commands;
+};
+
 LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
-  const auto& args = *static_cast<const frame_args*>(create.lpCreateParams);
+  const auto& params = *static_cast<const create_params*>(create.lpCreateParams);
+  const frame_args& args = *params.args;
   auto* s = new frame_state;
   s->window = window;
   s->source = args.source;
   s->memory = args.memory;
   s->registrations = args.views;
-  s->commands = make_command_table(args.views);
+  s->commands = std::move(*params.commands);
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
   frame_opened();  // before anything can fail: on_destroy closes it again
-  SetMenu(window, build_menu(s->commands));
   s->font.reset(create_ui_font(s->dpi));
   s->toolbar = build_toolbar(window, id_toolbar, s->commands);
   SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
@@ -117,12 +136,9 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), frame_module(), nullptr);
   SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty()) return -1;
-  int id = id_first_view;
-  for (const view_registration& registration : s->registrations) {
+  for (const view_registration& registration : s->registrations)
     s->views.push_back(registration.make());
-    if (!s->views.back()->create(window, id++)) return -1;
-    s->views.back()->set_data(&s->source->data());
-  }
+  if (!ensure_view_window(*s, s->current)) return -1;
   ShowWindow(s->shown().window(), SW_SHOW);
   SetTimer(window, watch_timer, watch_interval_ms, nullptr);
   layout(*s);
@@ -177,7 +193,8 @@ void on_dpi_changed(frame_state& s, int dpi, const RECT& suggested) {
   SendMessageW(s.status, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), TRUE);
   SetWindowPos(s.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const auto& v : s.views) v->dpi_changed();
+  for (const auto& v : s.views)
+    if (v->window() != nullptr) v->dpi_changed();
   layout(s);
 }
 
@@ -201,7 +218,7 @@ bool on_query(frame_state& s, UINT message, LPARAM lparam, LRESULT& result) {
       break;
   }
   for (const auto& v : s.views)
-    if (v->answer(message, lparam, result)) return true;
+    if (v->window() != nullptr && v->answer(message, lparam, result)) return true;
   return false;
 }
 
@@ -298,6 +315,10 @@ void update_commands(frame_state& s) {
 void switch_view(frame_state& s, std::size_t index) {
   if (index >= s.views.size()) return;
   const std::size_t before = s.current;
+  if (before != index) {
+    if (!ensure_view_window(s, index)) return;
+    layout(s);
+  }
   s.current = index;
   if (before != index) {
     ShowWindow(s.shown().window(), SW_SHOW);
@@ -314,18 +335,26 @@ void switch_view(frame_state& s, std::size_t index) {
 HWND create_frame(const frame_args& args) {
   if (!register_frame_class() || args.source == nullptr || args.memory == nullptr) return nullptr;
   dpi_awareness_scope per_monitor;
-  HWND window =
-      CreateWindowExW(0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                      CW_USEDEFAULT, CW_USEDEFAULT, default_width, default_height, nullptr, nullptr,
-                      frame_module(), const_cast<frame_args*>(&args));
-  if (window == nullptr) return nullptr;
+  std::vector<command_row> commands = make_command_table(args.views);
+  HMENU menu = build_menu(commands);
+  create_params params{&args, &commands};
+  HWND window = CreateWindowExW(
+      0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+      CW_USEDEFAULT, default_width, default_height, nullptr, menu, frame_module(), &params);
+  if (window == nullptr) {
+    if (IsMenu(menu)) DestroyMenu(menu);
+    return nullptr;
+  }
   frame_state* s = frame_of(window);
   if (s->dpi != 96)
     SetWindowPos(window, nullptr, 0, 0, scale(default_width, s->dpi), scale(default_height, s->dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_title(*s);
   apply_memory(*s);
-  ShowWindow(window, SW_SHOWNORMAL);
+  // Shown on top without taking activation: the caller keeps the keyboard (the program's
+  // wait dialog comes up and takes it at once), and a click activates the viewer. Saves one
+  // activation and deactivation of the frame.
+  ShowWindow(window, SW_SHOWNOACTIVATE);
   UpdateWindow(window);
   return window;
 }
@@ -334,7 +363,8 @@ void frame_data_changed(HWND frame) {
   frame_state* s = frame_of(frame);
   if (s == nullptr) return;
   ++s->refresh_count;
-  for (const auto& v : s->views) v->set_data(&s->source->data());
+  for (const auto& v : s->views)
+    if (v->window() != nullptr) v->set_data(&s->source->data());
   update_status(*s);
   update_commands(*s);
 }

@@ -255,6 +255,7 @@ void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cac
       build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines[k]);
     c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
     c.lines_margin = 4 * s;
+    c.layer_valid = false;
   }
   for (std::size_t k = 0; k < ser.curves.size(); ++k) {
     const polylines& lines = c.lines[k];
@@ -273,6 +274,14 @@ void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cac
       c.raster.dots(cv, clip, pts.data(), pts.size(), 2.4 * s, curve_colour(k));
     }
   }
+}
+
+void draw_highlight(canvas& cv, const layout& l, const render_input& in, render_cache& c) {
+  const auto& a = l.map.area;
+  const clip_box clip{static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1,
+                      static_cast<int>(a.right), static_cast<int>(a.bottom)};
+  const double s = l.m.s;
+  const plot_series& ser = *in.series;
   if (in.highlight && in.highlight->found && in.highlight->curve < ser.curves.size()) {
     const auto& h = *in.highlight;
     double u = in.transform.forward(ser.curves[h.curve].y[h.point]);
@@ -422,6 +431,25 @@ bool direct_canvas(HDC target, const RECT& area, canvas& cv) {
   return true;
 }
 
+// The kept layer is this frame's grid and curves.
+bool layer_fits(const render_cache& c, const layout& l, const render_input& in, int width,
+                int height) {
+  return c.layer_valid && c.layer_width == width && c.layer_height == height &&
+         c.layer_dpi == in.dpi && c.layer_markers == in.markers &&
+         same_lines(c, *in.series, l.map, in.transform, 4 * l.m.s);
+}
+
+void keep_layer(const canvas& cv, const render_input& in, render_cache& c) {
+  const auto w = static_cast<std::size_t>(cv.width);
+  c.layer.resize(w * static_cast<std::size_t>(cv.height));
+  for (int y = 0; y < cv.height; ++y)
+    std::copy_n(cv.pixels + y * cv.stride, cv.width,
+                c.layer.data() + static_cast<std::size_t>(y) * w);
+  c.layer_width = cv.width, c.layer_height = cv.height, c.layer_dpi = in.dpi;
+  c.layer_markers = in.markers;
+  c.layer_valid = true;
+}
+
 view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   const int width = cv.width, height = cv.height;
   GdiFlush();
@@ -435,8 +463,16 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   }
   layout l = compute_layout(dc, in, width, height, c);
   used = l.map;
-  draw_grid(cv, l);
-  draw_curves(cv, l, in, c);
+  if (layer_fits(c, l, in, width, height)) {
+    for (int y = 0; y < height; ++y)
+      std::copy_n(c.layer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                  width, cv.pixels + y * cv.stride);
+  } else {
+    draw_grid(cv, l);
+    draw_curves(cv, l, in, c);
+    keep_layer(cv, in, c);
+  }
+  draw_highlight(cv, l, in, c);
   draw_frame_and_ticks(cv, l);
   draw_legend(dc, cv, l, in, c);
   GdiFlush();

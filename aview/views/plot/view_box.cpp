@@ -195,8 +195,11 @@ void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
       }
       continue;
     }
-    double t0, t1;
-    if (!clip(prev, p, box, t0, t1)) {
+    double t0 = 0, t1 = 1;
+    // Both ends inside: what clip() would find, without its divisions.
+    const bool inside =
+        prev_open && p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+    if (!inside && !clip(prev, p, box, t0, t1)) {
       close();
       prev = p, prev_open = false;
       continue;
