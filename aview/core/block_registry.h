@@ -7,9 +7,17 @@
 
 namespace aview {
 
+// Where blocks come from: zero-filled memory of at least the given size, and its release.
+struct block_memory {
+  void* (*allocate)(std::size_t bytes) = nullptr;
+  void (*release)(void* block) = nullptr;
+};
+// The C heap.
+block_memory heap_memory();
+
 class block_registry {
  public:
-  block_registry() = default;
+  explicit block_registry(block_memory memory = heap_memory()) : memory_(memory) {}
   block_registry(const block_registry&) = delete;
   block_registry& operator=(const block_registry&) = delete;
   ~block_registry();
@@ -22,6 +30,7 @@ class block_registry {
   std::size_t size_of(uintptr_t address) const;
 
  private:
+  block_memory memory_;
   std::map<uintptr_t, std::size_t> blocks_;
 };
 

@@ -56,8 +56,7 @@ HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table) {
   HWND toolbar = CreateWindowExW(
       0, TOOLBARCLASSNAMEW, nullptr,
       WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
-      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-      module_containing(reinterpret_cast<const void*>(&build_toolbar)), nullptr);
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(), nullptr);
   if (toolbar == nullptr) return nullptr;
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);

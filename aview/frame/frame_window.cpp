@@ -20,15 +20,11 @@ namespace {
 
 constexpr int id_toolbar = 1;
 constexpr int id_status = 2;
-constexpr int id_first_view = 3;  // then one id per view
-constexpr UINT_PTR watch_timer = 1;
-constexpr UINT watch_interval_ms = 100;
+constexpr int id_first_view = 3;    // then one id per view
 constexpr int default_width = 900;  // at 96 DPI
 constexpr int default_height = 600;
 constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
 constexpr wchar_t untitled[] = L"Array viewer";
-
-HINSTANCE frame_module();
 
 void layout(frame_state& s) {
   RECT client;
@@ -58,17 +54,6 @@ bool ensure_view_window(frame_state& s, std::size_t index) {
 
 void set_status_part(const frame_state& s, int part, const std::wstring& text) {
   SendMessageW(s.status, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-// The shown view's status, and how long the watch takes to see a change when it checks a
-// large array a slice at a time.
-std::wstring view_status(const frame_state& s) {
-  std::wstring text = s.shown().status_text();
-  const std::size_t looks = s.source->looks_per_pass();
-  if (looks <= 1) return text;
-  const std::size_t tenths = (looks * watch_interval_ms + 50) / 100;
-  return text + (text.empty() ? L"" : L"      ") + L"changes seen within " +
-         std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10) + L" s";
 }
 
 window_place current_place(HWND window) {
@@ -133,14 +118,13 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   s->status = CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), frame_module(), nullptr);
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), this_module(), nullptr);
   SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty()) return -1;
   for (const view_registration& registration : s->registrations)
     s->views.push_back(registration.make());
   if (!ensure_view_window(*s, s->current)) return -1;
   ShowWindow(s->shown().window(), SW_SHOW);
-  SetTimer(window, watch_timer, watch_interval_ms, nullptr);
   layout(*s);
   update_status(*s);
   update_commands(*s);
@@ -148,7 +132,6 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
 }
 
 void on_destroy(frame_state& s) {
-  KillTimer(s.window, watch_timer);
   const std::string& name = s.source->data().name;
   if (!name.empty()) s.memory->remember_place(name, current_place(s.window));
   s.source->frame_closed();
@@ -157,7 +140,7 @@ void on_destroy(frame_state& s) {
   delete &s;
 }
 
-void on_timer(frame_state& s) {
+void on_block_written(frame_state& s) {
   if (s.source->refresh()) frame_data_changed(s.window);
 }
 
@@ -169,7 +152,7 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
   for (std::size_t i = 0; i < s.views.size(); ++i) {
     if (!s.views[i]->status_changed(*header)) continue;
     if (i == s.current) {
-      set_status_part(s, 1, view_status(s));
+      set_status_part(s, 1, s.shown().status_text());
       update_commands(s);
     }
     return 0;
@@ -234,8 +217,8 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SIZE:
       layout(*s);
       return 0;
-    case WM_TIMER:
-      if (wparam == watch_timer) on_timer(*s);
+    case msg_block_written:
+      on_block_written(*s);
       return 0;
     case WM_COMMAND:
       on_command(*s, LOWORD(wparam));
@@ -261,10 +244,6 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-HINSTANCE frame_module() {
-  return module_containing(reinterpret_cast<const void*>(&frame_proc));
-}
-
 bool register_frame_class() {
   static const bool registered = [] {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
@@ -272,7 +251,7 @@ bool register_frame_class() {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = frame_proc;
-    window_class.hInstance = frame_module();
+    window_class.hInstance = this_module();
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     // The views cover the client area; the flat toolbar shows this brush through.
@@ -294,7 +273,7 @@ void update_status(frame_state& s) {
   set_status_part(s, 0,
                   std::wstring(s.registrations[s.current].name) + L"   " +
                       std::to_wstring(data.rows) + L" \u00d7 " + std::to_wstring(data.columns));
-  set_status_part(s, 1, view_status(s));
+  set_status_part(s, 1, s.shown().status_text());
 }
 
 // Menu check marks, greyed items and toolbar states follow the shown view.
@@ -340,7 +319,7 @@ HWND create_frame(const frame_args& args) {
   create_params params{&args, &commands};
   HWND window = CreateWindowExW(
       0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-      CW_USEDEFAULT, default_width, default_height, nullptr, menu, frame_module(), &params);
+      CW_USEDEFAULT, default_width, default_height, nullptr, menu, this_module(), &params);
   if (window == nullptr) {
     if (IsMenu(menu)) DestroyMenu(menu);
     return nullptr;

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <span>
 
 #include "aview/core/array_snapshot.h"
@@ -13,14 +12,15 @@
 
 namespace aview {
 
+// Posted to a frame when its block may have been written: the frame asks its source to look.
+inline constexpr UINT msg_block_written = WM_APP + 7;
+
 // What a frame needs from whoever opens it; it outlives the frame.
 class frame_source {
  public:
   virtual const array_snapshot& data() const = 0;
   // Takes the block's contents if they changed since the last look; true then.
   virtual bool refresh() = 0;
-  // Looks of the watch it takes to see a change anywhere in the array.
-  virtual std::size_t looks_per_pass() const { return 1; }
   // The window is being destroyed; nothing refers to it any more.
   virtual void frame_closed() = 0;
 

@@ -6,6 +6,11 @@ bool watched_array::refresh() {
   return session->refresh(*this);
 }
 
+void watched_array::frame_closed() {
+  session->watch_.forget_frame(frame);
+  frame = nullptr;
+}
+
 viewer_session& viewer_session::instance() {
   static viewer_session session;
   return session;
@@ -22,6 +27,8 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
 }
 
 void viewer_session::deallocate(void* block) {
+  if (blocks_.size_of(reinterpret_cast<uintptr_t>(block)) != 0)
+    watch_.forget_block(reinterpret_cast<uintptr_t>(block));
   blocks_.release(block);
 }
 
@@ -43,16 +50,25 @@ bool viewer_session::refresh(watched_array& array) {
   const agl_descriptor& descriptor = *array.descriptor;
   if (check_layout(descriptor, blocks_.size_of(descriptor.base), layout) != AGL_STATUS_OK)
     return false;
-  if (!array.watch.changed(descriptor.base, layout, array.snapshot)) return false;
+  if (same_contents(descriptor.base, layout, array.snapshot)) return false;
   read_array(descriptor.base, layout, array.snapshot);
   return true;
+}
+
+void viewer_session::follow(const watched_array& array) {
+  if (array.frame == nullptr) return;
+  const uintptr_t base = array.descriptor->base;
+  watch_.watch(array.frame, base, blocks_.size_of(base));
 }
 
 int32_t viewer_session::start_watch(agl_descriptor* descriptor) {
   if (descriptor == nullptr) return AGL_STATUS_UNKNOWN_ARRAY;
   if (watched_array* known = find(descriptor)) {
     const int32_t status = read(*known);
-    if (status == AGL_STATUS_OK && known->frame != nullptr) frame_data_changed(known->frame);
+    if (status == AGL_STATUS_OK && known->frame != nullptr) {
+      frame_data_changed(known->frame);
+      follow(*known);
+    }
     return status;
   }
   auto array = std::make_unique<watched_array>();
@@ -72,11 +88,14 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
   if (array->frame != nullptr) {
     frame_data_changed(array->frame);
     bring_frame_to_front(array->frame);
+    follow(*array);
     return AGL_STATUS_OK;
   }
   const frame_args args{array, &memory_, registered_views()};
   array->frame = create_frame(args);
-  return array->frame != nullptr ? AGL_STATUS_OK : AGL_STATUS_NO_WINDOW;
+  if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;
+  follow(*array);
+  return AGL_STATUS_OK;
 }
 
 int32_t viewer_session::name(agl_descriptor* descriptor, const char* text, int32_t length) {

@@ -13,9 +13,9 @@
 #include "aview/core/array_layout.h"
 #include "aview/core/array_snapshot.h"
 #include "aview/core/block_registry.h"
-#include "aview/core/change_watch.h"
 #include "aview/core/view_memory.h"
 #include "aview/frame/frame_window.h"
+#include "aview/session/block_watch.h"
 
 namespace aview {
 
@@ -26,12 +26,10 @@ struct watched_array final : frame_source {
   agl_descriptor* descriptor = nullptr;
   array_snapshot snapshot;  // the viewer's copy; name included
   HWND frame = nullptr;     // the viewer window while it is open
-  change_watch watch;
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
-  std::size_t looks_per_pass() const override { return watch.looks_per_pass(snapshot); }
-  void frame_closed() override { frame = nullptr; }
+  void frame_closed() override;
 };
 
 class viewer_session {
@@ -46,16 +44,20 @@ class viewer_session {
   int32_t name(agl_descriptor* descriptor, const char* text, int32_t length);
   int32_t close(agl_descriptor* descriptor);
 
-  // Compares the block (or, when it is large, the next slice of it) with the snapshot and
-  // takes the new contents if they differ; true then. A descriptor that no longer describes a
-  // readable block leaves the snapshot as is.
+  // Compares the block with the snapshot and takes the new contents if they differ; true
+  // then. A descriptor that no longer describes a readable block leaves the snapshot as is.
   bool refresh(watched_array& array);
 
  private:
   int32_t read(watched_array& array);
   watched_array* find(agl_descriptor* descriptor);
 
-  block_registry blocks_;
+  // The watch follows the block the array's open frame shows.
+  void follow(const watched_array& array);
+
+  friend struct watched_array;
+  block_registry blocks_{watched_memory()};
+  block_watch watch_;  // after blocks_: its thread ends before the blocks go
   view_memory memory_;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };

@@ -82,6 +82,11 @@ inline HINSTANCE module_containing(const void* address) {
   return module;
 }
 
+// The module this code is linked into: the one window classes and windows belong to.
+inline HINSTANCE this_module() {
+  return module_containing(reinterpret_cast<const void*>(&this_module));
+}
+
 // Draws through `paint(dc, area)` into an off-screen bitmap, then copies it to `target` in
 // one blit: no flicker.
 template <typename Paint>

@@ -1,9 +1,10 @@
 // The viewer on large arrays, through the library's own exports and windows: time to open
 // (watch, show and name, up to the Table painted), to switch to the Vector view (first
 // paint), to redraw the Vector view at the same view and after a zoom, to scroll the table
-// a page, and one look of the watch for changes, at 10^3, 10^5 and 10^7 points of a 2-row and a
-// 1-row array. The Vector view is sized 1280 x 800. Best of several rounds, in milliseconds;
-// run under Wine.
+// a page, the watch thread's look at an unwritten block of that size (GetWriteWatch), and
+// the check on the caller's thread once the block was written (compare, and the copy when
+// it changed), at 10^3, 10^5 and 10^7 points of a 2-row and a 1-row array. The Vector view is
+// sized 1280 x 800. Best of several rounds, in milliseconds; run under Wine.
 //   aview_large_bench [MAX_POINTS]
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 
 #include "aview/aview.h"
 #include "aview/core/commands.h"
+#include "aview/frame/frame_window.h"
 #include "aview/frame/messages.h"
 
 namespace {
@@ -142,7 +144,28 @@ void run(int32_t rows, int32_t points) {
     SendMessageW(table, WM_HSCROLL, SB_PAGEDOWN, 0);
     UpdateWindow(table);
   });
-  const double tick = best_of(9, [&] { SendMessageW(frame, WM_TIMER, 1, 0); });
+  // The same block kind as the library's, never written: the watch thread's look per tick.
+  const auto bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(points) * 8;
+  void* idle =
+      VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | MEM_WRITE_WATCH, PAGE_READWRITE);
+  const double look = best_of(9, [&] {
+    void* page = nullptr;
+    ULONG_PTR count = 1;
+    ULONG granularity = 0;
+    GetWriteWatch(WRITE_WATCH_FLAG_RESET, idle, bytes, &page, &count, &granularity);
+  });
+  if (idle != nullptr) VirtualFree(idle, 0, MEM_RELEASE);
+  // Written with the same bits: compared whole, nothing taken.
+  auto* last = reinterpret_cast<double*>(h.d.base) + (static_cast<std::size_t>(rows) * points - 1);
+  const double same = best_of(9, [&] {
+    *last = *last;
+    SendMessageW(frame, aview::msg_block_written, 0, 0);
+  });
+  // One element changed: compared, taken and given to the views.
+  const double changed = best_of(9, [&] {
+    *last = -*last;
+    SendMessageW(frame, aview::msg_block_written, 0, 0);
+  });
 
   const double t_switch = now_ms();
   command(frame, aview::cmd_view_vector);
@@ -163,9 +186,9 @@ void run(int32_t rows, int32_t points) {
   std::printf(
       "%d x %-9d open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after zoom "
       "%7.2f  table page "
-      "%6.2f  watch look %6.3f ms, %lld per pass  (view %ldx%ld)\n",
+      "%6.2f  watch look %6.3f  written same %7.2f  changed %7.2f ms  (view %ldx%ld)\n",
       rows, points, open, watched - filled, shown - watched, first_vector, redraw, zoomed, scroll,
-      tick, (int64_t{rows} * points + (1 << 18) - 1) >> 18, plot_rect.right, plot_rect.bottom);
+      look, same, changed, plot_rect.right, plot_rect.bottom);
   std::fflush(stdout);
 }
 

@@ -440,14 +440,10 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcW(hwnd, msg, w, l);
 }
 
-HINSTANCE module_instance() {
-  return module_containing(reinterpret_cast<const void*>(&plot_proc));
-}
-
 }  // namespace
 
 HWND create_plot_window(HWND parent, int id) {
-  HINSTANCE instance = module_instance();
+  HINSTANCE instance = this_module();
   WNDCLASSEXW wc{};
   if (!GetClassInfoExW(instance, class_name, &wc)) {
     wc = {};

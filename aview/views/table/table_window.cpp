@@ -355,10 +355,6 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-HINSTANCE this_module() {
-  return module_containing(reinterpret_cast<const void*>(&table_proc));
-}
-
 }  // namespace
 
 HWND create_table_view(HWND parent, int id) {

@@ -1,0 +1,117 @@
+#include "aview/session/block_watch.h"
+
+#include <algorithm>
+
+#include "aview/frame/frame_window.h"
+
+namespace aview {
+
+namespace {
+
+constexpr DWORD watch_interval_ms = 100;  // a change shows within this
+
+class exclusive {
+ public:
+  explicit exclusive(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  exclusive(const exclusive&) = delete;
+  exclusive& operator=(const exclusive&) = delete;
+  ~exclusive() { ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK& lock_;
+};
+
+// True when a page of the block was written since the last call (or when the block has no
+// write watch, so that such a block is still compared on every tick).
+bool written(const void* base, std::size_t size) {
+  void* page = nullptr;
+  ULONG_PTR count = 1;
+  ULONG granularity = 0;
+  if (GetWriteWatch(WRITE_WATCH_FLAG_RESET, const_cast<void*>(base), size, &page, &count,
+                    &granularity) != 0)
+    return true;
+  return count > 0;
+}
+
+}  // namespace
+
+block_memory watched_memory() {
+  return {[](std::size_t bytes) {
+            return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | MEM_WRITE_WATCH,
+                                PAGE_READWRITE);
+          },
+          [](void* block) { VirtualFree(block, 0, MEM_RELEASE); }};
+}
+
+block_watch::block_watch() = default;
+
+block_watch::~block_watch() {
+  stop();
+}
+
+void block_watch::watch(HWND frame, uintptr_t base, std::size_t size) {
+  {
+    exclusive held(lock_);
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const entry& e) { return e.frame == frame; });
+    if (found == entries_.end())
+      entries_.push_back({frame, base, size});
+    else
+      *found = {frame, base, size};
+  }
+  // What was written before the viewer took its copy is in the copy already.
+  if (base != 0) written(reinterpret_cast<const void*>(base), size);
+  start();
+}
+
+void block_watch::forget_frame(HWND frame) {
+  bool none_left = false;
+  {
+    exclusive held(lock_);
+    std::erase_if(entries_, [&](const entry& e) { return e.frame == frame; });
+    none_left = entries_.empty();
+  }
+  if (none_left) stop();
+}
+
+void block_watch::forget_block(uintptr_t base) {
+  exclusive held(lock_);
+  for (entry& e : entries_)
+    if (e.base == base) e.base = 0, e.size = 0;
+}
+
+void block_watch::start() {
+  if (thread_ != nullptr) return;
+  stop_event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (stop_event_ == nullptr) return;
+  thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+  if (thread_ == nullptr) {
+    CloseHandle(stop_event_);
+    stop_event_ = nullptr;
+  }
+}
+
+void block_watch::stop() {
+  if (thread_ == nullptr) return;
+  SetEvent(stop_event_);
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+  CloseHandle(stop_event_);
+  thread_ = nullptr;
+  stop_event_ = nullptr;
+}
+
+DWORD WINAPI block_watch::run(void* self) {
+  auto& watch = *static_cast<block_watch*>(self);
+  while (WaitForSingleObject(watch.stop_event_, watch_interval_ms) == WAIT_TIMEOUT) watch.look();
+  return 0;
+}
+
+void block_watch::look() {
+  exclusive held(lock_);
+  for (const entry& e : entries_)
+    if (e.base != 0 && written(reinterpret_cast<const void*>(e.base), e.size))
+      PostMessageW(e.frame, msg_block_written, 0, 0);
+}
+
+}  // namespace aview
