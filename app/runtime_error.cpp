@@ -23,6 +23,40 @@ void append(char (&text)[runtime_error_text_capacity], int32_t& used, const char
   if (used > runtime_error_text_capacity - 1) used = runtime_error_text_capacity - 1;
 }
 
+// Rows are laid out for the box's proportional font: columns start at its tab stops (eight
+// average characters apart), fields are cut to fit their column, so that a row stays on
+// one line of a box at 1024 x 768. A character counts as 7/6 of an average one, which
+// covers the letters of names; a stop is then 48 units.
+struct column {
+  int32_t stops;      // tab stops the column spans; 0 for the last one
+  int32_t max_chars;  // longer fields are cut; 7 * max_chars < 48 * stops
+};
+constexpr column image_column{2, 13};
+constexpr column pc_column{2, 12};
+constexpr column routine_column{4, 27};
+constexpr column line_column{2, 13};
+constexpr column source_column{0, 24};
+
+void append_field(char (&text)[runtime_error_text_capacity], int32_t& used, const char* field,
+                  const column& c) {
+  int32_t length = 0;
+  while (field[length] != '\0' && length < c.max_chars) ++length;
+  append(text, used, "%.*s", static_cast<int>(length), field);
+  if (c.stops == 0) return;
+  // Each stop the field reaches past needs one tab less.
+  for (int32_t k = 7 * length / 48; k < c.stops; ++k) append(text, used, "%s", "\t");
+}
+
+void append_row(char (&text)[runtime_error_text_capacity], int32_t& used, const char* image,
+                const char* pc, const char* routine, const char* line, const char* source) {
+  append_field(text, used, image, image_column);
+  append_field(text, used, pc, pc_column);
+  append_field(text, used, routine, routine_column);
+  append_field(text, used, line, line_column);
+  append_field(text, used, source, source_column);
+  append(text, used, "%s", "\r\n");
+}
+
 }  // namespace
 
 void format_runtime_error(const char* first_line, const traceback_frame* walked,
@@ -31,7 +65,9 @@ void format_runtime_error(const char* first_line, const traceback_frame* walked,
   text[0] = '\0';
   append(text, used, "%s\r\n", first_line);
   if (count <= 0) return;
-  append(text, used, "%-20s %-18s %-32s %-8s %s\r\n", "Image", "PC", "Routine", "Line", "Source");
+  append_row(text, used, "Image", "PC", "Routine", "Line", "Source");
+  // Addresses as wide as the target's pointers; 64-bit ones stay below 2^48.
+  const int pc_digits = sizeof(void*) == 4 ? 8 : 12;
   for (int32_t k = 0; k < count && k < traceback_max_frames; ++k) {
     const traceback_frame& f = walked[k];
     char line[16];
@@ -40,13 +76,14 @@ void format_runtime_error(const char* first_line, const traceback_frame* walked,
     } else {
       std::snprintf(line, sizeof line, "Unknown");
     }
-    append(text, used, "%-20s %016llX   %-32s %-8s %s\r\n", known(f.image),
-           static_cast<unsigned long long>(f.pc), known(f.routine), line, known(f.source));
+    char pc[24];
+    std::snprintf(pc, sizeof pc, "%0*llX", pc_digits, static_cast<unsigned long long>(f.pc));
+    append_row(text, used, known(f.image), pc, known(f.routine), line, known(f.source));
   }
 }
 
 __attribute__((noinline)) void report_input_conversion_error() {
-  const int32_t count = walk_traceback(frames);
+  const int32_t count = walk_traceback(__builtin_return_address(0), frames);
   format_runtime_error(input_conversion_error_line, frames, count, report_text);
   if (!show_runtime_error_box(report_text)) {
     std::fputs(report_text, stderr);

@@ -33,8 +33,8 @@ void format_runtime_error(const char* first_line, const traceback_frame* frames,
 [[noreturn]] void report_input_conversion_error();
 
 // Platform parts. walk_traceback fills at most traceback_max_frames frames, innermost first,
-// starting with the caller of report_input_conversion_error, and gives their number (0
-// when not even the first can be walked). show_runtime_error_box returns false when no box
-// could be shown.
-int32_t walk_traceback(traceback_frame (&frames)[traceback_max_frames]);
+// starting with the frame whose return address is first_pc (the caller of
+// report_input_conversion_error), and gives their number (0 when not even the first can be
+// walked). show_runtime_error_box returns false when no box could be shown.
+int32_t walk_traceback(const void* first_pc, traceback_frame (&frames)[traceback_max_frames]);
 bool show_runtime_error_box(const char* text);

@@ -2,7 +2,7 @@
 // error line alone, on standard error.
 #include "app/runtime_error.h"
 
-int32_t walk_traceback(traceback_frame (&)[traceback_max_frames]) {
+int32_t walk_traceback(const void*, traceback_frame (&)[traceback_max_frames]) {
   return 0;
 }
 

@@ -1,10 +1,12 @@
 // The traceback from the platform's unwinder, names from the module list and, where the
-// debug information allows, routine, line and file from dbghelp; the box from USER32,
-// looked up only when an error is reported.
+// debug information allows, routine, line and file from dbghelp; where dbghelp names no
+// routine (Microsoft's reads no DWARF), the nearest function of the image's own COFF symbol
+// table. The box from USER32, looked up only when an error is reported.
 #include <windows.h>
 
 #include <dbghelp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -115,18 +117,191 @@ void name_routine(traceback_frame& frame, const symbol_lookup& symbols, DWORD64 
   }
 }
 
+// A read-only view of a module's file on disk: the symbol table is not mapped with the image.
+class mapped_file {
+ public:
+  explicit mapped_file(const char* path) {
+    file_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file_, &size) || size.QuadPart <= 0) return;
+    mapping_ = CreateFileMappingA(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping_ == nullptr) return;
+    data_ = static_cast<const unsigned char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+    if (data_ != nullptr) size_ = static_cast<size_t>(size.QuadPart);
+  }
+  ~mapped_file() {
+    if (data_ != nullptr) UnmapViewOfFile(data_);
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+  }
+  mapped_file(const mapped_file&) = delete;
+  mapped_file& operator=(const mapped_file&) = delete;
+
+  // The bytes at offset..offset+length, or null when the file is shorter.
+  const unsigned char* at(size_t offset, size_t length) const {
+    if (data_ == nullptr || offset > size_ || length > size_ - offset) return nullptr;
+    return data_ + offset;
+  }
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
+  const unsigned char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+template <typename T>
+bool read_at(const mapped_file& file, size_t offset, T& value) {
+  const unsigned char* bytes = file.at(offset, sizeof value);
+  if (bytes == nullptr) return false;
+  std::memcpy(&value, bytes, sizeof value);
+  return true;
+}
+
+// "_Z16degree_from_textRA256_c" -> "degree_from_text", "_ZN12_GLOBAL__N_14stepEv" ->
+// "step": plain and nested names only, the parameter list left out. Anything
+// else stays as it is.
+void demangle_name(const char* mangled, char* to, size_t capacity) {
+  copy_text(to, capacity, mangled);
+  if (std::strncmp(mangled, "_Z", 2) != 0) return;
+  const char* p = mangled + 2;
+  const bool nested = *p == 'N';
+  if (nested) {
+    ++p;
+    while (*p == 'r' || *p == 'V' || *p == 'K') ++p;
+  }
+  char name[96] = "";
+  size_t used = 0;
+  do {
+    if (*p == 'S' && p[1] == 't') {
+      p += 2;
+      copy_text(name + used, sizeof name - used, "std::");
+      used = std::strlen(name);
+      continue;
+    }
+    if (*p < '0' || *p > '9') return;
+    size_t length = 0;
+    while (*p >= '0' && *p <= '9') length = length * 10 + static_cast<size_t>(*p++ - '0');
+    if (length == 0 || std::strlen(p) < length) return;
+    if (used > 0 && name[used - 1] != ':') {
+      copy_text(name + used, sizeof name - used, "::");
+      used = std::strlen(name);
+    }
+    // The anonymous namespace is left out: the column is narrow.
+    const bool anonymous = length > 10 && std::strncmp(p, "_GLOBAL__N", 10) == 0;
+    const int written = anonymous ? 0
+                                  : std::snprintf(name + used, sizeof name - used, "%.*s",
+                                                  static_cast<int>(length), p);
+    if (written < 0) return;
+    used = std::strlen(name);
+    p += length;
+  } while (nested && *p != 'E' && *p != '\0');
+  if (nested && *p != 'E') return;
+  copy_text(to, capacity, name);
+}
+
+// The nearest function symbol at or before the address, in the section that holds it.
+void name_from_symbol_table(traceback_frame& frame, HMODULE module, const char* path,
+                            uintptr_t address) {
+  const mapped_file file(path);
+  IMAGE_DOS_HEADER dos{};
+  if (!read_at(file, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) return;
+  const size_t pe = static_cast<size_t>(dos.e_lfanew);
+  DWORD signature = 0;
+  IMAGE_FILE_HEADER header{};
+  if (!read_at(file, pe, signature) || signature != IMAGE_NT_SIGNATURE) return;
+  if (!read_at(file, pe + sizeof signature, header)) return;
+  if (header.PointerToSymbolTable == 0 || header.NumberOfSymbols == 0) return;  // stripped
+  const uintptr_t rva = address - reinterpret_cast<uintptr_t>(module);
+
+  const size_t sections = pe + sizeof signature + sizeof header + header.SizeOfOptionalHeader;
+  int section_number = 0;
+  DWORD section_start = 0;
+  for (WORD k = 0; k < header.NumberOfSections; ++k) {
+    IMAGE_SECTION_HEADER section{};
+    if (!read_at(file, sections + k * sizeof section, section)) return;
+    const DWORD extent = std::max(section.Misc.VirtualSize, section.SizeOfRawData);
+    if (rva >= section.VirtualAddress && rva - section.VirtualAddress < extent) {
+      section_number = k + 1;
+      section_start = section.VirtualAddress;
+      break;
+    }
+  }
+  if (section_number == 0) return;
+
+  const size_t symbols = header.PointerToSymbolTable;
+  const size_t strings = symbols + size_t{header.NumberOfSymbols} * IMAGE_SIZEOF_SYMBOL;
+  const uintptr_t offset = rva - section_start;
+  bool found = false;
+  DWORD best = 0;
+  char best_name[256] = "";
+  for (DWORD k = 0; k < header.NumberOfSymbols; ++k) {
+    IMAGE_SYMBOL symbol{};
+    if (!read_at(file, symbols + size_t{k} * IMAGE_SIZEOF_SYMBOL, symbol)) return;
+    k += symbol.NumberOfAuxSymbols;
+    if (symbol.SectionNumber != section_number || !ISFCN(symbol.Type)) continue;
+    if (symbol.StorageClass != IMAGE_SYM_CLASS_EXTERNAL &&
+        symbol.StorageClass != IMAGE_SYM_CLASS_STATIC)
+      continue;
+    if (symbol.Value > offset || (found && symbol.Value < best)) continue;
+    char name[256] = "";
+    if (symbol.N.Name.Short != 0) {
+      std::snprintf(name, sizeof name, "%.8s", reinterpret_cast<const char*>(symbol.N.ShortName));
+    } else {
+      const size_t at = strings + symbol.N.Name.Long;
+      size_t length = 0;
+      while (length + 1 < sizeof name) {
+        const unsigned char* c = file.at(at + length, 1);
+        if (c == nullptr || *c == 0) break;
+        name[length++] = static_cast<char>(*c);
+      }
+      name[length] = '\0';
+    }
+    found = true;
+    best = symbol.Value;
+    copy_text(best_name, sizeof best_name, name);
+  }
+  if (!found) return;
+  // i686 names carry the C compiler's leading underscore, stdcall ones "@" and their
+  // argument bytes behind.
+  const char* name = best_name;
+#if defined(__i386__)
+  if (name[0] == '_') ++name;
+  char* at = std::strrchr(best_name, '@');
+  if (at != nullptr && at[1] != '\0' && std::strspn(at + 1, "0123456789") == std::strlen(at + 1))
+    *at = '\0';
+#endif
+  demangle_name(name, frame.routine, sizeof frame.routine);
+}
+
+// A test hook: RUNGE_TRACEBACK_DBGHELP=0 leaves dbghelp out, as on Windows, where it reads
+// no DWARF, so the symbol table has to name the routines.
+bool dbghelp_wanted() {
+  char value[8] = "";
+  const DWORD length = GetEnvironmentVariableA("RUNGE_TRACEBACK_DBGHELP", value, sizeof value);
+  return !(length == 1 && value[0] == '0');
+}
+
 }  // namespace
 
-__attribute__((noinline)) int32_t walk_traceback(traceback_frame (&frames)[traceback_max_frames]) {
-  void* pcs[traceback_max_frames];
-  // Skip this routine and the reporting routine: the first row is where the error arose.
-  const USHORT count = RtlCaptureStackBackTrace(2, traceback_max_frames, pcs, nullptr);
+__attribute__((noinline)) int32_t walk_traceback(const void* first_pc,
+                                                 traceback_frame (&frames)[traceback_max_frames]) {
+  // Unwinders differ in where they start (Wine's i686 one a frame further out): the first
+  // row is the frame that returns to first_pc, wherever it is found.
+  void* pcs[traceback_max_frames + 8];
+  const USHORT captured = RtlCaptureStackBackTrace(0, traceback_max_frames + 8, pcs, nullptr);
+  USHORT first = 0;
+  while (first < captured && pcs[first] != first_pc) ++first;
+  if (first == captured) first = captured < 2 ? captured : 2;  // this routine and its caller
+  const USHORT count = static_cast<USHORT>(std::min<int>(captured - first, traceback_max_frames));
   if (count == 0) return 0;
-  const symbol_lookup symbols = open_symbols();
+  const symbol_lookup symbols = dbghelp_wanted() ? open_symbols() : symbol_lookup{};
   HMODULE loaded[traceback_max_frames];
   int32_t loaded_count = 0;
   int32_t walked = 0;
-  for (USHORT k = 0; k < count; ++k) {
+  for (USHORT k = first; k < first + count; ++k) {
     traceback_frame& frame = frames[walked];
     std::memset(&frame, 0, sizeof frame);
     frame.pc = reinterpret_cast<uintptr_t>(pcs[k]);
@@ -138,6 +313,7 @@ __attribute__((noinline)) int32_t walk_traceback(traceback_frame (&frames)[trace
     load_symbols(symbols, module, path, loaded, loaded_count);
     // A return address points behind its call; look up the call itself.
     name_routine(frame, symbols, static_cast<DWORD64>(frame.pc - 1));
+    if (frame.routine[0] == '\0') name_from_symbol_table(frame, module, path, frame.pc - 1);
   }
   return walked;
 }

@@ -1,23 +1,70 @@
-// The whole 1000-point table against a reference kernel of as many independent divisions as
-// the table's divided differences take. The counter `ratio` is table time / reference time.
+// The whole 1000-point table on each path of the divided differences, against a reference
+// kernel of as many independent divisions as the table's divided differences take, compiled
+// for the same width. The counter `ratio` is table time / reference time (best runs of each);
+// the label names the path that ran. RUNGE_NEWTON_PATH=<path> runs one path only (the widest
+// available one if this machine lacks it). The latency benchmarks time one division in a
+// dependent chain, per width, beside one dependent addition as a clock ruler.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
+#include "bench/division_kernels.h"
 #include "interp/interp.h"
+#include "interp/newton_path.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+// Thread CPU time: on a shared machine the wall clock also counts the time the thread waits
+// for a core, and best-of-N alone does not remove that when every run is interrupted.
+double now() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+using division_kernel = void (*)(const double*, const double*, double*, int32_t);
+using chain_kernel = double (*)(double, double, int32_t);
 
 int32_t divisions_per_point(int32_t n) {
   return n * (n + 1) / 2;
 }
 
+division_kernel divisions_of(int32_t path) {
+  switch (path) {
+    case newton_path_sse2:
+      return divisions_sse2;
+    case newton_path_avx2:
+      return divisions_avx2;
+    case newton_path_avx512:
+      return divisions_avx512;
+    default:
+      return divisions_scalar;
+  }
+}
+
+chain_kernel chain_of(int32_t path) {
+  switch (path) {
+    case newton_path_sse2:
+      return division_chain_sse2;
+    case newton_path_avx2:
+      return division_chain_avx2;
+    case newton_path_avx512:
+      return division_chain_avx512;
+    default:
+      return division_chain_scalar;
+  }
+}
+
+int32_t lanes_of(int32_t path) {
+  const int32_t lanes[] = {1, 2, 4, 8};
+  return lanes[path];
+}
+
 // Independent divisions, 1000 * n(n + 1) / 2 of them, in rounds over one array.
-double reference_pass(int32_t n) {
+double reference_pass(int32_t path, int32_t n) {
   static double numerators[max_nodes * max_nodes];
   static double denominators[max_nodes * max_nodes];
   static double quotients[max_nodes * max_nodes];
@@ -26,56 +73,101 @@ double reference_pass(int32_t n) {
     numerators[i] = 1.0 + i * 0.25;
     denominators[i] = 3.0 + i * 0.125;
   }
-  const auto start = clock_type::now();
+  const division_kernel divide = divisions_of(path);
+  const double start = now();
   for (int32_t round = 0; round < grid_points; ++round) {
     benchmark::DoNotOptimize(numerators);
-    for (int32_t i = 0; i < count; ++i) quotients[i] = numerators[i] / denominators[i];
+    divide(numerators, denominators, quotients, count);
     benchmark::DoNotOptimize(quotients);
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double>(clock_type::now() - start).count();
+  return now() - start;
 }
 
 // Best of several passes: the least disturbed measurement of the reference.
-double reference_seconds(int32_t n) {
+double reference_seconds(int32_t path, int32_t n) {
   double best = 1e30;
-  for (int i = 0; i < 15; ++i) best = std::min(best, reference_pass(n));
+  for (int i = 0; i < 25; ++i) best = std::min(best, reference_pass(path, n));
   return best;
 }
 
-void table(benchmark::State& state, int32_t type) {
+void table(benchmark::State& state, int32_t type, int32_t path) {
   const auto n = static_cast<int32_t>(state.range(0));
+  const int32_t used = newton_use_path(path);
   double best = 1e30;
   for (auto _ : state) {
-    const auto start = clock_type::now();
+    const double start = now();
     runge_experiment(type, n);
-    best = std::min(best, std::chrono::duration<double>(clock_type::now() - start).count());
+    best = std::min(best, now() - start);
   }
-  state.counters["ratio"] = best / reference_seconds(n);
+  const double reference = reference_seconds(used, n);
+  state.SetLabel(newton_path_name(used));
+  state.counters["best_us"] = best * 1e6;
+  state.counters["reference_us"] = reference * 1e6;
+  state.counters["ratio"] = best / reference;
   state.counters["divisions"] = 1000.0 * divisions_per_point(n);
 }
 
-void BM_EquidistantTable(benchmark::State& state) {
-  table(state, subdivision_equidistant);
-}
-void BM_ChebyshevTable(benchmark::State& state) {
-  table(state, subdivision_chebyshev);
-}
-
-void BM_ReferenceDivisions(benchmark::State& state) {
+void reference(benchmark::State& state, int32_t path) {
   const auto n = static_cast<int32_t>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(reference_pass(n));
+  for (auto _ : state) benchmark::DoNotOptimize(reference_pass(path, n));
+  state.SetLabel(newton_path_name(path));
 }
 
-BENCHMARK(BM_EquidistantTable)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChebyshevTable)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReferenceDivisions)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+// One division of the width in a dependent chain, best of several chains; ns per division
+// and per addition (the ruler: a dependent addition takes a few cycles on every x86).
+void latency(benchmark::State& state, int32_t path) {
+  const int32_t count = 100000;
+  const chain_kernel chain = chain_of(path);
+  double best_division = 1e30;
+  double best_addition = 1e30;
+  for (auto _ : state) {
+    double start = now();
+    benchmark::DoNotOptimize(chain(1.5, 1.0000001, count));
+    best_division = std::min(best_division, now() - start);
+    start = now();
+    benchmark::DoNotOptimize(addition_chain(1.5, 1e-300, count));
+    best_addition = std::min(best_addition, now() - start);
+  }
+  state.SetLabel(newton_path_name(path));
+  state.counters["division_ns"] = best_division / count * 1e9;
+  state.counters["addition_ns"] = best_addition / count * 1e9;
+  state.counters["in_additions"] = best_division / best_addition;
+  state.counters["lanes"] = lanes_of(path);
+}
+
+void register_path(int32_t path) {
+  const std::string name = newton_path_name(path);
+  for (int32_t degree : {10, 50}) {
+    benchmark::RegisterBenchmark(("EquidistantTable/" + name).c_str(), table,
+                                 subdivision_equidistant, path)
+        ->Arg(degree)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("ChebyshevTable/" + name).c_str(), table, subdivision_chebyshev,
+                                 path)
+        ->Arg(degree)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("ReferenceDivisions/" + name).c_str(), reference,
+                                 newton_path_available(path) ? path : newton_best_path())
+        ->Arg(degree)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RegisterBenchmark(("DivisionLatency/" + name).c_str(), latency,
+                               newton_path_available(path) ? path : newton_best_path())
+      ->Unit(benchmark::kMicrosecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   set_fp_environment();
   benchmark::Initialize(&argc, argv);
+  if (std::getenv("RUNGE_NEWTON_PATH")) {
+    register_path(newton_path());
+  } else {
+    for (int32_t path = newton_path_scalar; path <= newton_path_avx512; ++path)
+      if (newton_path_available(path)) register_path(path);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -14,6 +14,24 @@
 
 namespace {
 
+#if defined(DIALOG_RECORD_SHOW_COMMANDS)
+// Test builds only: each modeless show command goes to the file named by
+// RUNGE_SHOW_RECORD, which the end-to-end tests read.
+void record_show_command(int32_t show_command) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"RUNGE_SHOW_RECORD", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  char line[32];
+  const int used = wsprintfA(line, "show_modeless %d\r\n", static_cast<int>(show_command));
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(used), &written, nullptr);
+  CloseHandle(file);
+}
+#endif
+
 int32_t truth(bool value) {
   return value ? dialog_true : dialog_false;
 }
@@ -105,10 +123,10 @@ int32_t register_at(dialog_record& dialog, int32_t id, dialog_callback routine,
 }
 
 // The owner of a modal run: the dialog whose callback is being delivered.
-HWND handling_window() {
+dialog_state* handling_dialog() {
   const auto& handling = layer().handling;
   for (auto it = handling.rbegin(); it != handling.rend(); ++it)
-    if ((*it)->window != nullptr) return (*it)->window;
+    if ((*it)->window != nullptr) return *it;
   return nullptr;
 }
 
@@ -174,6 +192,9 @@ int32_t get_text(dialog_record& dialog, const int32_t& id, char* buffer, int32_t
 namespace {
 
 int32_t show(dialog_record& dialog, int32_t show_command, HWND owner) {
+#if defined(DIALOG_RECORD_SHOW_COMMANDS)
+  record_show_command(show_command);
+#endif
   dialog_state* state = dialog.state;
   if (state == nullptr || state->running > 0) return dialog_false;
   if (state->window == nullptr) {
@@ -210,7 +231,8 @@ int32_t dialog_message_test(tagMSG& msg) {
 int32_t run_modal(dialog_record& dialog) {
   dialog_state* state = dialog.state;
   if (state == nullptr || state->window != nullptr) return -1;
-  HWND owner = handling_window();
+  dialog_state* owner_state = handling_dialog();
+  HWND owner = owner_state != nullptr ? owner_state->window : nullptr;
   state->return_value = 0;
   state->modal_ended = false;
   ++state->running;
@@ -225,6 +247,8 @@ int32_t run_modal(dialog_record& dialog) {
     // An owner that is disabled already (by a run further out) stays so afterwards.
     const bool disable_owner = owner != nullptr && IsWindowEnabled(owner);
     if (disable_owner) EnableWindow(owner, FALSE);
+    // Disabling stops real input only: posted messages still reach the owner's procedure.
+    if (owner_state != nullptr) ++owner_state->owning;
     MSG msg;
     while (!state->modal_ended && state->window != nullptr) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -239,6 +263,7 @@ int32_t run_modal(dialog_record& dialog) {
         DispatchMessageW(&msg);
       }
     }
+    if (owner_state != nullptr) --owner_state->owning;
     // The owner first, so that activation returns to it when this window goes.
     if (disable_owner) EnableWindow(owner, TRUE);
     if (state->window != nullptr) DestroyWindow(state->window);

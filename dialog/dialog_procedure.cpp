@@ -41,7 +41,7 @@ INT_PTR on_init(HWND dialog, window_link* link) {
 }
 
 INT_PTR on_command(dialog_state& state, int id, int code, HWND control_window) {
-  if (state.writing > 0) return TRUE;
+  if (state.writing > 0 || state.owning > 0) return TRUE;
   control_slot* slot = state.find(control_window);
   if (slot == nullptr) slot = state.find(id);
   if (slot == nullptr) return TRUE;  // no such control: ignored
@@ -58,6 +58,7 @@ INT_PTR on_command(dialog_state& state, int id, int code, HWND control_window) {
 INT_PTR on_scroll(dialog_state& state, int request, int position, HWND control_window) {
   control_slot* slot = state.find(control_window);
   if (slot == nullptr) return FALSE;
+  if (state.owning > 0) return TRUE;  // the owner of a modal run moves nothing
   ++state.writing;
   const bool call = slot->adapter->scroll(control_window, request, position);
   --state.writing;

@@ -37,6 +37,7 @@ struct dialog_state {
   int delivering = 0;  // callbacks of this dialog on the stack
   int writing = 0;     // the layer is writing into a control: notifications are its own
   int running = 0;     // modal loops running on this dialog
+  int owning = 0;      // modal runs this dialog owns: it takes no control events meanwhile
   bool released = false;
 
   control_slot* find(int32_t id);

@@ -22,7 +22,8 @@ inline constexpr double grid_step = std::bit_cast<double>(UINT64_C(0x3F848020CD0
 // The double nearest to pi.
 inline constexpr double pi_double = std::bit_cast<double>(UINT64_C(0x400921FB54442D18));
 
-// Round to nearest, every exception masked, 53-bit significand where the FPU has a choice.
+// Round to nearest, every exception masked, no flags raised; on x86 both the SSE unit and
+// the x87 unit (53-bit significand), whatever state they were found in.
 void set_fp_environment();
 
 // x_k = (10 / n) * k - 5 for k = 0..n; the step is rounded once, then multiplied by k.

@@ -67,11 +67,15 @@ void read_array(uintptr_t base, const array_layout& layout, array_snapshot& snap
   snapshot.columns = layout.columns;
   snapshot.row_lower = layout.row_lower;
   snapshot.column_lower = layout.column_lower;
+  // No elements, whatever the other extent: nothing to visit.
+  if (layout.rows == 0 || layout.columns == 0) {
+    snapshot.values.clear();
+    return;
+  }
   const std::size_t count =
       static_cast<std::size_t>(layout.rows) * static_cast<std::size_t>(layout.columns);
   // The common layout, columns packed one after the other: one copy of the run.
-  if (count > 0 && layout.row_stride == 8 &&
-      layout.column_stride == 8 * static_cast<int64_t>(layout.rows)) {
+  if (layout.row_stride == 8 && layout.column_stride == 8 * static_cast<int64_t>(layout.rows)) {
     const uintptr_t start = base + static_cast<uintptr_t>(layout.first);
     if (start % alignof(double) == 0) {
       const auto* first = reinterpret_cast<const double*>(start);
@@ -92,6 +96,7 @@ bool same_contents(uintptr_t base, const array_layout& layout, const array_snaps
   if (snapshot.rows != layout.rows || snapshot.columns != layout.columns ||
       snapshot.row_lower != layout.row_lower || snapshot.column_lower != layout.column_lower)
     return false;
+  if (layout.rows == 0 || layout.columns == 0) return true;
   // The common layout, columns packed one after the other: one compare of the whole run.
   if (layout.row_stride == 8 && layout.column_stride == 8 * static_cast<int64_t>(layout.rows)) {
     return snapshot.values.empty() ||

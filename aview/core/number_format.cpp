@@ -57,6 +57,8 @@ std::string format_tick(double v, double step, double axis_max_abs) {
 
 std::string table_text(const array_snapshot& snapshot, char separator, int digits) {
   std::string text;
+  // No elements: no lines either, however many rows an empty row would make.
+  if (snapshot.rows == 0 || snapshot.columns == 0) return text;
   text.reserve(static_cast<std::size_t>(snapshot.rows) *
                static_cast<std::size_t>(snapshot.columns) * (digits + 8));
   for (int32_t r = 0; r < snapshot.rows; ++r) {

@@ -1,10 +1,14 @@
 // What the viewer remembers per array name within the process: the last view and where
-// the window was, so that a user sets them once.
+// the window was, so that a user sets them once. Bounded: the least recently used names go
+// first, and a name counts by its first name_bytes bytes.
 #pragma once
 
+#include <cstddef>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace aview {
 
@@ -24,13 +28,22 @@ struct remembered {
 
 class view_memory {
  public:
-  // nullptr when nothing is known for the name.
-  const remembered* find(const std::string& name) const;
+  static constexpr std::size_t max_names = 256;
+  static constexpr std::size_t name_bytes = 256;
+
+  // nullptr when nothing is known for the name; a find counts as a use. The pointer holds
+  // until the next remember of another name.
+  const remembered* find(const std::string& name);
   void remember_view(const std::string& name, const std::string& view);
   void remember_place(const std::string& name, const window_place& place);
 
  private:
-  std::map<std::string, remembered> names_;
+  using entry = std::pair<std::string, remembered>;
+  // The entry for the name, made if need be, now the most recently used.
+  remembered& touch(const std::string& name);
+
+  std::list<entry> order_;  // most recently used first
+  std::map<std::string, std::list<entry>::iterator, std::less<>> names_;
 };
 
 }  // namespace aview

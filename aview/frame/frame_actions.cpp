@@ -27,8 +27,11 @@ void copy_shown(frame_state& frame, command_id) {
 
 bool save_as(frame_state& frame, file_kind kind, const std::wstring& path) {
   if (frame.shown().save_kind() == kind) return frame.shown().save(path);
-  for (const auto& other : frame.views)
-    if (other->save_kind() == kind) return other->save(path);
+  for (std::size_t i = 0; i < frame.views.size(); ++i) {
+    if (frame.views[i]->save_kind() != kind) continue;
+    freshen(frame, i);  // drawn while hidden: with the latest data
+    return frame.views[i]->save(path);
+  }
   return false;
 }
 

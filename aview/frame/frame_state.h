@@ -22,6 +22,9 @@ struct frame_state {
   std::span<const view_registration> registrations;
   std::vector<std::unique_ptr<view>> views;  // one per registration, same order
   std::size_t current = 0;                   // the view shown
+  // A view that is not shown does not follow the data; it takes it when it is shown again.
+  std::vector<bool> stale;
+  int picture_builds = 0;  // data given to the views that save pictures
   std::vector<command_row> commands;
   int dpi = 96;
   HWND toolbar = nullptr;
@@ -34,6 +37,8 @@ struct frame_state {
 
 frame_state* frame_of(HWND window);
 
+// Gives the view at `index` the data if it has not got the latest.
+void freshen(frame_state& frame, std::size_t index);
 // Shows the registration's view at `index`; remembers it for the array's name.
 void switch_view(frame_state& frame, std::size_t index);
 // The status bar's parts and the menu and toolbar states, from the shown view.

@@ -3,8 +3,6 @@
 #include <commctrl.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_controls.h"
@@ -43,15 +41,6 @@ void layout(frame_state& s) {
     if (v->window() != nullptr) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
 }
 
-// The views' windows are made when first shown: a window never switched to costs nothing.
-bool ensure_view_window(frame_state& s, std::size_t index) {
-  view& v = *s.views[index];
-  if (v.window() != nullptr) return true;
-  if (!v.create(s.window, id_first_view + static_cast<int>(index))) return false;
-  v.set_data(&s.source->data());
-  return true;
-}
-
 void set_status_part(const frame_state& s, int part, const std::wstring& text) {
   SendMessageW(s.status, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -86,33 +75,61 @@ void apply_memory(frame_state& s) {
     if (view == s.registrations[i].key) switch_view(s, i);
 }
 
+// The name as the title shows it: NUL and the other control bytes as their visible symbols
+// (U+2400..U+2421), so that nothing ends the title early or goes unseen.
+std::wstring visible_name(const std::string& name) {
+  constexpr unsigned char first_printable = 0x20, del = 0x7F;
+  constexpr wchar_t control_pictures = 0x2400, del_picture = 0x2421;
+  std::wstring visible;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    const auto byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0u;
+    if (i < name.size() && byte >= first_printable && byte != del) continue;
+    visible += from_code_page(name.substr(start, i - start));
+    if (i < name.size())
+      visible += byte == del ? del_picture : static_cast<wchar_t>(control_pictures + byte);
+    start = i + 1;
+  }
+  return visible;
+}
+
 void set_title(frame_state& s) {
-  const std::wstring name = from_code_page(s.source->data().name);
+  const std::wstring name = visible_name(s.source->data().name);
   const std::wstring title = name.empty() ? std::wstring(untitled) : name + L" - " + untitled;
   SetWindowTextW(s.window, title.c_str());
 }
 
 // Message handlers.
 
-// What create_frame hands to WM_CREATE: the menu bar is built first and given to
-// CreateWindowExW, so the window is not laid out again for a menu set afterwards.
-struct create_params {
+// What create_frame hands to WM_CREATE.
+struct creation {
   const frame_args* args;
-  std::vector<command_row>* commands;
+  std::vector<command_row> commands;
 };
 
+// A refused creation does not destroy the children the usual way everywhere: destroy them
+// here so that each frees its own fonts, then the state with the frame's font.
+LRESULT refuse_creation(frame_state* s) {
+  for (HWND child : {s->toolbar, s->status})
+    if (child != nullptr) DestroyWindow(child);
+  for (const auto& v : s->views)
+    if (v->window() != nullptr) DestroyWindow(v->window());
+  SetWindowLongPtrW(s->window, GWLP_USERDATA, 0);
+  delete s;
+  return -1;
+}
+
 LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
-  const auto& params = *static_cast<const create_params*>(create.lpCreateParams);
-  const frame_args& args = *params.args;
+  auto& made = *static_cast<creation*>(create.lpCreateParams);
+  const frame_args& args = *made.args;
   auto* s = new frame_state;
   s->window = window;
   s->source = args.source;
   s->memory = args.memory;
   s->registrations = args.views;
-  s->commands = std::move(*params.commands);
+  s->commands = std::move(made.commands);
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
-  frame_opened();  // before anything can fail: on_destroy closes it again
   s->font.reset(create_ui_font(s->dpi));
   s->toolbar = build_toolbar(window, id_toolbar, s->commands);
   SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
@@ -120,11 +137,16 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), this_module(), nullptr);
   SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
-  if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty()) return -1;
+  if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty())
+    return refuse_creation(s);
   for (const view_registration& registration : s->registrations)
     s->views.push_back(registration.make());
-  if (!ensure_view_window(*s, s->current)) return -1;
+  // Each view's window is made, and takes the data, when the view is first shown.
+  s->stale.assign(s->views.size(), true);
+  freshen(*s, s->current);
+  if (s->shown().window() == nullptr) return refuse_creation(s);
   ShowWindow(s->shown().window(), SW_SHOW);
+  frame_opened();
   layout(*s);
   update_status(*s);
   update_commands(*s);
@@ -152,7 +174,7 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
   for (std::size_t i = 0; i < s.views.size(); ++i) {
     if (!s.views[i]->status_changed(*header)) continue;
     if (i == s.current) {
-      set_status_part(s, 1, s.shown().status_text());
+      update_status(s);
       update_commands(s);
     }
     return 0;
@@ -189,6 +211,9 @@ bool on_query(frame_state& s, UINT message, LPARAM lparam, LRESULT& result) {
       return true;
     case msg_get_refresh_count:
       result = s.refresh_count;
+      return true;
+    case msg_get_plot_builds:
+      result = s.picture_builds;
       return true;
     case msg_save_csv:
     case msg_save_png:
@@ -273,7 +298,25 @@ void update_status(frame_state& s) {
   set_status_part(s, 0,
                   std::wstring(s.registrations[s.current].name) + L"   " +
                       std::to_wstring(data.rows) + L" \u00d7 " + std::to_wstring(data.columns));
-  set_status_part(s, 1, s.shown().status_text());
+  std::wstring text;
+  if (s.source->data_released())
+    text += L"Data released by the program: the last picture stays.   ";
+  if (data.rows == 0 || data.columns == 0) text += L"No elements.   ";
+  set_status_part(s, 1, text + s.shown().status_text());
+}
+
+void freshen(frame_state& s, std::size_t index) {
+  view& v = *s.views[index];
+  if (v.window() == nullptr) {
+    // Made on first use: a view never shown costs no window, fonts or layout.
+    if (!v.create(s.window, id_first_view + static_cast<int>(index))) return;
+    if (index != s.current) ShowWindow(v.window(), SW_HIDE);
+    layout(s);
+  }
+  if (!s.stale[index]) return;
+  s.views[index]->set_data(&s.source->data());
+  s.stale[index] = false;
+  if (s.views[index]->save_kind() == file_kind::png) ++s.picture_builds;
 }
 
 // Menu check marks, greyed items and toolbar states follow the shown view.
@@ -294,11 +337,8 @@ void update_commands(frame_state& s) {
 void switch_view(frame_state& s, std::size_t index) {
   if (index >= s.views.size()) return;
   const std::size_t before = s.current;
-  if (before != index) {
-    if (!ensure_view_window(s, index)) return;
-    layout(s);
-  }
   s.current = index;
+  freshen(s, index);
   if (before != index) {
     ShowWindow(s.shown().window(), SW_SHOW);
     ShowWindow(s.views[before]->window(), SW_HIDE);
@@ -314,14 +354,13 @@ void switch_view(frame_state& s, std::size_t index) {
 HWND create_frame(const frame_args& args) {
   if (!register_frame_class() || args.source == nullptr || args.memory == nullptr) return nullptr;
   dpi_awareness_scope per_monitor;
-  std::vector<command_row> commands = make_command_table(args.views);
-  HMENU menu = build_menu(commands);
-  create_params params{&args, &commands};
-  HWND window = CreateWindowExW(
-      0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-      CW_USEDEFAULT, default_width, default_height, nullptr, menu, this_module(), &params);
+  creation made{&args, make_command_table(args.views)};
+  HMENU menu = build_menu(made.commands);
+  HWND window = CreateWindowExW(0, frame_class_name, untitled,
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                default_width, default_height, nullptr, menu, this_module(), &made);
   if (window == nullptr) {
-    if (IsMenu(menu)) DestroyMenu(menu);
+    DestroyMenu(menu);  // a window that was never made does not take its menu
     return nullptr;
   }
   frame_state* s = frame_of(window);
@@ -342,10 +381,15 @@ void frame_data_changed(HWND frame) {
   frame_state* s = frame_of(frame);
   if (s == nullptr) return;
   ++s->refresh_count;
-  for (const auto& v : s->views)
-    if (v->window() != nullptr) v->set_data(&s->source->data());
+  // Only the view on show follows the data now; the others when they are shown.
+  s->stale.assign(s->views.size(), true);
+  freshen(*s, s->current);
   update_status(*s);
   update_commands(*s);
+}
+
+void frame_data_released(HWND frame) {
+  if (frame_state* s = frame_of(frame)) update_status(*s);
 }
 
 void frame_name_changed(HWND frame) {

@@ -13,7 +13,7 @@
 namespace aview {
 
 // Posted to a frame when its block may have been written: the frame asks its source to look.
-inline constexpr UINT msg_block_written = WM_APP + 7;
+inline constexpr UINT msg_block_written = WM_APP + 100;
 
 // What a frame needs from whoever opens it; it outlives the frame.
 class frame_source {
@@ -21,6 +21,8 @@ class frame_source {
   virtual const array_snapshot& data() const = 0;
   // Takes the block's contents if they changed since the last look; true then.
   virtual bool refresh() = 0;
+  // The program freed the block: the last picture stays.
+  virtual bool data_released() const = 0;
   // The window is being destroyed; nothing refers to it any more.
   virtual void frame_closed() = 0;
 
@@ -39,6 +41,8 @@ struct frame_args {
 HWND create_frame(const frame_args& args);
 // The snapshot changed (new data or shape): redraw every view.
 void frame_data_changed(HWND frame);
+// The block was freed: the window keeps its picture and says so.
+void frame_data_released(HWND frame);
 // The snapshot's name changed: new title, and the view and place remembered for the name.
 void frame_name_changed(HWND frame);
 void bring_frame_to_front(HWND frame);

@@ -22,6 +22,9 @@ inline constexpr UINT msg_save_csv = WM_APP + 4;
 // lParam: const wchar_t* path; writes the plot as the window shows it there as PNG.
 // Returns 1 on success.
 inline constexpr UINT msg_save_png = WM_APP + 6;
+// Returns how many times the picture views (Vector, Graph) took new data since the window
+// opened.
+inline constexpr UINT msg_get_plot_builds = WM_APP + 7;
 // msg_get_cell_text and msg_get_digits: the Table view's own (views/table/table_view.h).
 
 }  // namespace aview

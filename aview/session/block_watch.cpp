@@ -76,8 +76,12 @@ void block_watch::forget_frame(HWND frame) {
 
 void block_watch::forget_block(uintptr_t base) {
   exclusive held(lock_);
-  for (entry& e : entries_)
-    if (e.base == base) e.base = 0, e.size = 0;
+  for (entry& e : entries_) {
+    if (e.base != base) continue;
+    e.base = 0, e.size = 0;
+    // The frame looks once more and finds the block gone.
+    PostMessageW(e.frame, msg_block_written, 0, 0);
+  }
 }
 
 void block_watch::start() {

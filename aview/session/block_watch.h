@@ -29,7 +29,7 @@ class block_watch {
   void watch(HWND frame, uintptr_t base, std::size_t size);
   // The frame is closing; the thread ends with the last one.
   void forget_frame(HWND frame);
-  // The block is about to be freed.
+  // The block is about to be freed (any thread): its frames look a last time.
   void forget_block(uintptr_t base);
 
  private:

@@ -1,5 +1,9 @@
 #include "aview/session/viewer_session.h"
 
+#include <algorithm>
+
+#include "aview/frame/frame_window.h"
+
 namespace aview {
 
 bool watched_array::refresh() {
@@ -27,9 +31,21 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
 }
 
 void viewer_session::deallocate(void* block) {
-  if (blocks_.size_of(reinterpret_cast<uintptr_t>(block)) != 0)
-    watch_.forget_block(reinterpret_cast<uintptr_t>(block));
-  blocks_.release(block);
+  // The watch lets go of the block before it goes, from whichever thread frees it.
+  watch_.forget_block(reinterpret_cast<uintptr_t>(block));
+  if (!blocks_.release(block)) return;
+  // Another thread's release is noticed by the owner's next tick or call instead.
+  if (owner_.load() != GetCurrentThreadId()) return;
+  const auto address = reinterpret_cast<uintptr_t>(block);
+  for (auto& [key, array] : arrays_)
+    if (!array->released && array->block_serial != 0 && array->block_address == address)
+      end_watch(*array);
+}
+
+bool viewer_session::owner_thread() {
+  const DWORD me = GetCurrentThreadId();
+  DWORD owner = 0;
+  return owner_.compare_exchange_strong(owner, me) || owner == me;
 }
 
 watched_array* viewer_session::find(agl_descriptor* descriptor) {
@@ -37,34 +53,77 @@ watched_array* viewer_session::find(agl_descriptor* descriptor) {
   return found == arrays_.end() ? nullptr : found->second.get();
 }
 
-int32_t viewer_session::read(watched_array& array) {
-  array_layout layout;
-  const agl_descriptor& descriptor = *array.descriptor;
-  const int32_t status = check_layout(descriptor, blocks_.size_of(descriptor.base), layout);
-  if (status == AGL_STATUS_OK) read_array(descriptor.base, layout, array.snapshot);
+int viewer_session::open_windows() const {
+  return static_cast<int>(std::count_if(arrays_.begin(), arrays_.end(),
+                                        [](const auto& entry) { return entry.second->frame; }));
+}
+
+bool viewer_session::block_gone(const watched_array& array, const block_registry::held& held) {
+  return array.block_serial != 0 && held.find(array.block_address).serial != array.block_serial;
+}
+
+void viewer_session::end_watch(watched_array& array) {
+  array.released = true;
+  if (array.frame == nullptr) return;
+  watch_.watch(array.frame, 0, 0);  // nothing left to look at
+  frame_data_released(array.frame);
+}
+
+void viewer_session::follow(const watched_array& array) {
+  if (array.frame == nullptr || array.released) return;
+  watch_.watch(array.frame, array.block_address, blocks_.size_of(array.block_address));
+}
+
+int32_t viewer_session::read(watched_array& array, const agl_descriptor& descriptor) {
+  if (array.released) return AGL_STATUS_NO_BLOCK;
+  int32_t status = AGL_STATUS_NO_BLOCK;
+  bool gone = false;
+  {
+    const block_registry::held held(blocks_);
+    gone = block_gone(array, held);
+    if (!gone) {
+      array.descriptor = descriptor;
+      const block_info block = held.find(descriptor.base);
+      array_layout layout;
+      status = check_layout(descriptor, block.size, layout);
+      if (status == AGL_STATUS_OK) {
+        read_array(descriptor.base, layout, array.snapshot);
+        array.block_address = descriptor.base;
+        array.block_serial = block.serial;
+      }
+    }
+  }
+  if (gone) end_watch(array);
   return status;
 }
 
 bool viewer_session::refresh(watched_array& array) {
-  array_layout layout;
-  const agl_descriptor& descriptor = *array.descriptor;
-  if (check_layout(descriptor, blocks_.size_of(descriptor.base), layout) != AGL_STATUS_OK)
-    return false;
-  if (same_contents(descriptor.base, layout, array.snapshot)) return false;
-  read_array(descriptor.base, layout, array.snapshot);
-  return true;
-}
-
-void viewer_session::follow(const watched_array& array) {
-  if (array.frame == nullptr) return;
-  const uintptr_t base = array.descriptor->base;
-  watch_.watch(array.frame, base, blocks_.size_of(base));
+  if (array.released) return false;
+  bool changed = false;
+  bool gone = false;
+  {
+    const block_registry::held held(blocks_);
+    gone = block_gone(array, held);
+    const agl_descriptor& descriptor = array.descriptor;
+    const block_info block = held.find(descriptor.base);
+    array_layout layout;
+    // Only the block the last call accepted, never one the heap put at the same address.
+    if (!gone && block.serial == array.block_serial &&
+        check_layout(descriptor, block.size, layout) == AGL_STATUS_OK &&
+        !same_contents(descriptor.base, layout, array.snapshot)) {
+      read_array(descriptor.base, layout, array.snapshot);
+      changed = true;
+    }
+  }
+  if (gone) end_watch(array);
+  return changed;
 }
 
 int32_t viewer_session::start_watch(agl_descriptor* descriptor) {
+  if (!owner_thread()) return AGL_STATUS_WRONG_THREAD;
   if (descriptor == nullptr) return AGL_STATUS_UNKNOWN_ARRAY;
   if (watched_array* known = find(descriptor)) {
-    const int32_t status = read(*known);
+    const int32_t status = read(*known, *descriptor);
     if (status == AGL_STATUS_OK && known->frame != nullptr) {
       frame_data_changed(known->frame);
       follow(*known);
@@ -73,17 +132,17 @@ int32_t viewer_session::start_watch(agl_descriptor* descriptor) {
   }
   auto array = std::make_unique<watched_array>();
   array->session = this;
-  array->descriptor = descriptor;
-  const int32_t status = read(*array);
+  const int32_t status = read(*array, *descriptor);
   if (status != AGL_STATUS_OK) return status;
   arrays_.emplace(descriptor, std::move(array));
   return AGL_STATUS_OK;
 }
 
 int32_t viewer_session::show(agl_descriptor* descriptor) {
+  if (!owner_thread()) return AGL_STATUS_WRONG_THREAD;
   watched_array* array = find(descriptor);
   if (array == nullptr) return AGL_STATUS_UNKNOWN_ARRAY;
-  const int32_t status = read(*array);
+  const int32_t status = read(*array, *descriptor);
   if (status != AGL_STATUS_OK) return status;
   if (array->frame != nullptr) {
     frame_data_changed(array->frame);
@@ -91,6 +150,7 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
     follow(*array);
     return AGL_STATUS_OK;
   }
+  if (open_windows() >= AGL_MAX_WINDOWS) return AGL_STATUS_NO_WINDOW;
   const frame_args args{array, &memory_, registered_views()};
   array->frame = create_frame(args);
   if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;
@@ -99,21 +159,29 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
 }
 
 int32_t viewer_session::name(agl_descriptor* descriptor, const char* text, int32_t length) {
+  if (!owner_thread()) return AGL_STATUS_WRONG_THREAD;
   watched_array* array = find(descriptor);
   if (array == nullptr) return AGL_STATUS_UNKNOWN_ARRAY;
+  if (array->released) return AGL_STATUS_NO_BLOCK;
   if (length < 0 || (text == nullptr && length > 0)) return AGL_STATUS_BAD_NAME;
-  array->snapshot.name.assign(text == nullptr ? "" : text, static_cast<std::size_t>(length));
+  // The copy the watch reads; the watch checks it against the block before any use.
+  array->descriptor = *descriptor;
+  // Only the bytes that are used are read, whatever length the caller claims.
+  const auto used = std::min<std::size_t>(static_cast<std::size_t>(length), AGL_MAX_NAME_BYTES);
+  array->snapshot.name.assign(text == nullptr ? "" : text, used);
   if (array->frame != nullptr) frame_name_changed(array->frame);
   return AGL_STATUS_OK;
 }
 
 int32_t viewer_session::close(agl_descriptor* descriptor) {
+  if (!owner_thread()) return AGL_STATUS_WRONG_THREAD;
   const auto found = arrays_.find(descriptor);
   if (found == arrays_.end()) return AGL_STATUS_UNKNOWN_ARRAY;
+  const bool released = found->second->released;
   // The window's destruction clears found->second->frame; then nothing refers to the block.
   if (found->second->frame != nullptr) DestroyWindow(found->second->frame);
   arrays_.erase(found);
-  return AGL_STATUS_OK;
+  return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }
 
 }  // namespace aview

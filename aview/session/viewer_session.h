@@ -1,10 +1,12 @@
 // The library's one piece of process state: the blocks it handed out, the arrays it
 // watches (keyed by descriptor address) with their windows, and what it remembers per name.
-// Everything runs on the caller's thread.
+// The FAGL calls and the windows belong to the thread that made the first FAGL call; only
+// the block registry is shared with other threads.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,12 +25,18 @@ class viewer_session;
 
 struct watched_array final : frame_source {
   viewer_session* session = nullptr;
-  agl_descriptor* descriptor = nullptr;
-  array_snapshot snapshot;  // the viewer's copy; name included
-  HWND frame = nullptr;     // the viewer window while it is open
+  // The caller's descriptor as it was at the last FAGL call; the watch reads only
+  // this copy, never the caller's memory.
+  agl_descriptor descriptor{};
+  uintptr_t block_address = 0;  // the block being watched (set by the last good read) ...
+  uint64_t block_serial = 0;    // ... and its serial, 0 before the first good read
+  bool released = false;        // the block was freed: the watch ended, the picture stays
+  array_snapshot snapshot;      // the viewer's copy; name included
+  HWND frame = nullptr;         // the viewer window while it is open
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
+  bool data_released() const override { return released; }
   void frame_closed() override;
 };
 
@@ -36,21 +44,31 @@ class viewer_session {
  public:
   static viewer_session& instance();
 
+  // Any thread.
   int32_t allocate(int32_t byte_count, agl_descriptor* descriptor);
   void deallocate(void* block);
 
+  // The owning thread only; any other gets AGL_STATUS_WRONG_THREAD.
   int32_t start_watch(agl_descriptor* descriptor);
   int32_t show(agl_descriptor* descriptor);
   int32_t name(agl_descriptor* descriptor, const char* text, int32_t length);
   int32_t close(agl_descriptor* descriptor);
 
   // Compares the block with the snapshot and takes the new contents if they differ; true
-  // then. A descriptor that no longer describes a readable block leaves the snapshot as is.
+  // then. A descriptor that no longer describes a readable block leaves the snapshot as is;
+  // a freed block ends the watch (the window is told).
   bool refresh(watched_array& array);
 
  private:
-  int32_t read(watched_array& array);
+  // True on the thread that made the first FAGL call; that call makes it the owner.
+  bool owner_thread();
+  // Takes the caller's descriptor into the watch and reads the block.
+  int32_t read(watched_array& array, const agl_descriptor& descriptor);
+  // True when the watched block was freed since the last good read.
+  static bool block_gone(const watched_array& array, const block_registry::held& held);
+  void end_watch(watched_array& array);
   watched_array* find(agl_descriptor* descriptor);
+  int open_windows() const;
 
   // The watch follows the block the array's open frame shows.
   void follow(const watched_array& array);
@@ -58,6 +76,7 @@ class viewer_session {
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
   block_watch watch_;  // after blocks_: its thread ends before the blocks go
+  std::atomic<DWORD> owner_{0};
   view_memory memory_;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };

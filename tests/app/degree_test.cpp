@@ -1,9 +1,11 @@
 // Degree conversions and the text of the run-time error report, on the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/degree.h"
 #include "app/runtime_error.h"
@@ -181,9 +183,9 @@ TEST(RuntimeErrorText, OneRowPerFrameUnderTheTitlesWithUnknownForGaps) {
   }
   const std::string rows = s.substr(titles + 2);
   EXPECT_NE(std::string::npos, rows.find("runge.exe")) << rows;
-  EXPECT_NE(std::string::npos, rows.find("0000000140001234")) << rows;
+  EXPECT_NE(std::string::npos, rows.find("000140001234")) << rows;
   EXPECT_NE(std::string::npos, rows.find("degree_from_text")) << rows;
-  EXPECT_NE(std::string::npos, rows.find(" 42 ")) << rows;
+  EXPECT_NE(std::string::npos, rows.find("\t42\t")) << rows;
   EXPECT_NE(std::string::npos, rows.find("degree.cpp\r\n")) << rows;
   const size_t second = rows.find("user32.dll");
   ASSERT_NE(std::string::npos, second) << rows;
@@ -197,6 +199,48 @@ TEST(RuntimeErrorText, OneRowPerFrameUnderTheTitlesWithUnknownForGaps) {
   size_t lines = 0;
   for (size_t p = s.find("\r\n"); p != std::string::npos; p = s.find("\r\n", p + 2)) ++lines;
   EXPECT_EQ(4u, lines) << "error line, titles, two rows: " << shown(s);
+}
+
+// The box's font sets tab stops eight average characters apart. With letters up to 7/6 of
+// an average character wide (units of 1/6, stops 48 units apart), each column of every row
+// starts at the same stop.
+TEST(RuntimeErrorText, ColumnsStartAtTheSameTabStopInEveryRowAndLongFieldsAreCut) {
+  const std::string long_routine(80, 'r');
+  const traceback_frame frames[] = {
+      frame("runge.exe", 0x140001234, "degree_from_text", 42, "degree.cpp"),
+      frame("a.dll", 0x7b000010, "", 0, ""),
+      frame("kernelbase.dll", 0x6fffffc0e1f0, long_routine.c_str(), 123456,
+            "a_source_file_with_a_long_name.cpp"),
+      frame("ntdll.dll", 0x170000000, "RtlUserThreadStart", 7, "thread.c"),
+      frame("user32.dll", 0x216a28a69, "USER_DefDlgProc", 0, "")};
+  char text[runtime_error_text_capacity];
+  format_runtime_error(input_conversion_error_line, frames, 5, text);
+  std::string s = text;
+  s = s.substr(s.find("\r\n") + 2);
+  std::vector<std::vector<int>> starts;
+  int widest = 0;
+  for (size_t row = 0; row < s.size();) {
+    const size_t end = s.find("\r\n", row);
+    ASSERT_NE(std::string::npos, end);
+    std::vector<int> at{0};
+    int position = 0;
+    for (size_t k = row; k < end; ++k) {
+      if (s[k] == '\t') {
+        position = (position / 48 + 1) * 48;
+        if (k + 1 < end && s[k + 1] != '\t') at.push_back(position);
+      } else {
+        position += 7;
+      }
+    }
+    widest = std::max(widest, position);
+    starts.push_back(at);
+    row = end + 2;
+  }
+  ASSERT_EQ(6u, starts.size()) << shown(s);
+  for (const auto& at : starts) EXPECT_EQ(starts[0], at) << shown(s);
+  EXPECT_LE(widest, 10 * 48 + 24 * 7) << "about 650 pixels in the box's font: " << shown(s);
+  EXPECT_EQ(std::string::npos, s.find(long_routine)) << shown(s);
+  EXPECT_NE(std::string::npos, s.find("kernelbase.dl")) << shown(s);
 }
 
 TEST(RuntimeErrorText, AtMostTwentyRowsAndNeverPastTheBuffer) {

@@ -194,7 +194,7 @@ TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   // Let the watch timer run a few times.
   static int ticks;
   ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK { ++ticks; });
   EXPECT_TRUE(pump_until([] { return ticks >= 4; }));
   KillTimer(nullptr, timer);
   EXPECT_TRUE(IsWindow(viewer));

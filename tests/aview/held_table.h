@@ -59,7 +59,7 @@ inline std::vector<HWND> viewer_windows() {
   std::vector<HWND> found;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM list) -> BOOL {
+      [](HWND window, LPARAM list) CALLBACK -> BOOL {
         wchar_t name[64] = {};
         GetClassNameW(window, name, 64);
         if (lstrcmpW(name, aview::frame_class_name) == 0)

@@ -133,6 +133,82 @@ TEST_F(DialogModal, AQuitMessageEndsTheRunAndIsPostedAgain) {
   quit_seen = false;
 }
 
+// Disabling the owner stops real input, not posted messages: the layer itself must hold
+// back the owner's control events until the run is over.
+int32_t runs_started = 0;
+int32_t runs_open = 0;
+int32_t runs_nested = 0;
+
+void apply_counts_runs(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
+  if (reason != reason_clicked) return;
+  ++runs_started;
+  if (runs_open > 0) ++runs_nested;
+  ++runs_open;
+  apply_runs_modal(dialog, id, reason);
+  --runs_open;
+}
+
+void scroll_records(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
+  record_callback(dialog, id, reason);
+}
+
+TEST_F(DialogModal, TheOwnerTakesNoPostedControlEventsWhileTheRunLasts) {
+  struct posted_case {
+    const char* what;
+    void (*post)(HWND control_dialog);
+  };
+  const posted_case cases[] = {
+      {"a second Apply click", [](HWND c) { click(c, apply_id); }},
+      {"a scroll bar step",
+       [](HWND c) {
+         PostMessageA(c, WM_HSCROLL, SB_LINERIGHT,
+                      reinterpret_cast<LPARAM>(GetDlgItem(c, scroll_id)));
+       }},
+      {"Exit", [](HWND c) { click(c, exit_id); }},
+  };
+  register_callback(f.record, apply_id, apply_counts_runs);
+  register_callback(f.record, scroll_id, scroll_records);
+  const int32_t range_max = 21;
+  set_int(f.record, scroll_id, range_max, index_range_max);
+  static void (*post_to_owner)(HWND) = nullptr;
+  // The wait dialog's set-up posts to its owner first, then OK behind it: the owner's
+  // message is handled while the run is still on.
+  drive_modal = [](HWND d) {
+    post_to_owner(GetWindow(d, GW_OWNER));
+    click(d, IDOK);
+  };
+  for (const posted_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    post_to_owner = c.post;
+    runs_started = runs_open = runs_nested = 0;
+    modal_result = -99;
+    callback_log.clear();
+    const int32_t position = read_int(f.record, scroll_id, index_position);
+    apply();
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(runs_started, 1);
+    EXPECT_EQ(runs_nested, 0);
+    EXPECT_EQ(modal_result, IDOK);
+    EXPECT_NE(window(), nullptr) << "the owner's default button routine ran";
+    EXPECT_EQ(read_int(f.record, scroll_id, index_position), position) << "the scroll bar moved";
+    for (const callback_event& e : callback_log)
+      EXPECT_NE(e.id, scroll_id) << to_string(callback_log);
+  }
+}
+
+TEST_F(DialogModal, TwoClicksPostedBackToBackGiveOneRunAtATime) {
+  register_callback(f.record, apply_id, apply_counts_runs);
+  drive_modal = [](HWND d) { click(d, IDOK); };
+  runs_started = runs_open = runs_nested = 0;
+  click(window(), apply_id);
+  click(window(), apply_id);
+  ASSERT_TRUE(pump_until([] { return runs_started > 0 && runs_open == 0; }));
+  ASSERT_TRUE(drain());
+  EXPECT_EQ(runs_nested, 0) << runs_started << " runs";
+  EXPECT_GE(runs_started, 1);
+  EXPECT_TRUE(IsWindowEnabled(window()));
+}
+
 TEST(DialogModalTopLevel, WithoutAHandledDialogTheRunHasNoOwnerAndTheCancelButtonEndsIt) {
   dialog_fixture f;
   ASSERT_EQ(dialog_init(classic_template_id, f.record), dialog_true);

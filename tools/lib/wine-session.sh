@@ -1,6 +1,7 @@
-# Sourced by the tools. wine_session_start DIR gives the caller its own Xvfb display and its
-# own Wine prefix under DIR, with the prefix's server already running; wine_session_stop
-# ends exactly what wine_session_start started.
+# Sourced by the tools. wine_session_start DIR [ARCH] gives the caller its own Xvfb display
+# and its own Wine prefix under DIR, with the prefix's server already running; ARCH win32
+# makes a 32-bit prefix (the i686 programs; it refuses 64-bit ones), the default is Wine's
+# 64-bit prefix. wine_session_stop ends exactly what wine_session_start started.
 
 wine_session_xvfb_pid=""
 
@@ -14,9 +15,10 @@ wine_session_wait_for() {  # wine_session_wait_for SECONDS TEST...: poll until T
 }
 
 wine_session_start() {
-  local dir=$1 n
+  local dir=$1 arch=${2:-} n
   mkdir -p "$dir"
   export WINEPREFIX="$dir/wineprefix"
+  if [ -n "$arch" ]; then export WINEARCH=$arch; else unset WINEARCH; fi
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   for n in $(seq 91 250); do

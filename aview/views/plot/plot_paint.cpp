@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
 
@@ -12,10 +13,6 @@ namespace aview::plot {
 namespace {
 
 constexpr uint32_t background = 0xFFFFFF;
-constexpr uint32_t grid_major = 0xE3E6EA;
-constexpr uint32_t grid_minor = 0xF2F3F5;
-constexpr uint32_t zero_line = 0xB8BDC4;
-constexpr uint32_t frame_colour = 0x8A9099;
 constexpr COLORREF text_colour = RGB(0x3A, 0x3F, 0x47);
 constexpr uint32_t highlight_colour = 0x202020;
 constexpr uint32_t palette[] = {0x1F5FBF, 0xD9541E, 0x2A9D4B, 0x8E44AD, 0xC0392B, 0x16A0A0};
@@ -159,78 +156,8 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
   return l;
 }
 
-void fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour) {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-  x1 = std::min(x1, cv.width), y1 = std::min(y1, cv.height);
-  for (int y = y0; y < y1; ++y)
-    std::fill(cv.pixels + y * cv.stride + x0, cv.pixels + y * cv.stride + x1, colour);
-}
-
-void blend_fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour, uint32_t alpha) {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-  x1 = std::min(x1, cv.width), y1 = std::min(y1, cv.height);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      uint32_t& d = cv.pixels[y * cv.stride + x];
-      uint32_t out = 0;
-      for (int sh = 0; sh <= 16; sh += 8) {
-        uint32_t a = (d >> sh) & 0xFF, b = (colour >> sh) & 0xFF;
-        out |= ((a * (255 - alpha) + b * alpha + 127) / 255) << sh;
-      }
-      d = out;
-    }
-}
-
 void text_out(HDC dc, int x, int y, const std::wstring& s) {
   TextOutW(dc, x, y, s.c_str(), static_cast<int>(s.size()));
-}
-
-void draw_grid(canvas& cv, const layout& l) {
-  const auto& a = l.map.area;
-  const int L = static_cast<int>(a.left), T = static_cast<int>(a.top);
-  const int R = static_cast<int>(a.right), B = static_cast<int>(a.bottom);
-  for (bool major : {false, true}) {
-    for (const auto& t : l.y_ticks) {
-      if (t.major != major) continue;
-      int y = static_cast<int>(std::lround(l.map.py(t.at)));
-      if (y > T && y < B) fill(cv, L + 1, y, R, y + 1, major ? grid_major : grid_minor);
-    }
-    for (const auto& t : l.x_ticks) {
-      if (t.major != major) continue;
-      int x = static_cast<int>(std::lround(l.map.px(t.at)));
-      if (x > L && x < R) fill(cv, x, T + 1, x + 1, B, major ? grid_major : grid_minor);
-    }
-  }
-  // The zero lines, where they are in view.
-  if (l.map.view.y0 < 0 && l.map.view.y1 > 0) {
-    int y = static_cast<int>(std::lround(l.map.py(0)));
-    fill(cv, L + 1, y, R, y + 1, zero_line);
-  }
-  if (l.map.view.x0 < 0 && l.map.view.x1 > 0) {
-    int x = static_cast<int>(std::lround(l.map.px(0)));
-    fill(cv, x, T + 1, x + 1, B, zero_line);
-  }
-}
-
-void draw_frame_and_ticks(canvas& cv, const layout& l) {
-  const auto& a = l.map.area;
-  const int L = static_cast<int>(a.left), T = static_cast<int>(a.top);
-  const int R = static_cast<int>(a.right), B = static_cast<int>(a.bottom);
-  const int len = static_cast<int>(std::lround(5 * l.m.s));
-  const int minor_len = static_cast<int>(std::lround(3 * l.m.s));
-  fill(cv, L, T, R + 1, T + 1, frame_colour);
-  fill(cv, L, B, R + 1, B + 1, frame_colour);
-  fill(cv, L, T, L + 1, B + 1, frame_colour);
-  fill(cv, R, T, R + 1, B + 1, frame_colour);
-  for (const auto& t : l.y_ticks) {
-    int y = static_cast<int>(std::lround(l.map.py(t.at)));
-    if (y >= T && y <= B) fill(cv, L - (t.major ? len : minor_len), y, L, y + 1, frame_colour);
-  }
-  for (const auto& t : l.x_ticks) {
-    int x = static_cast<int>(std::lround(l.map.px(t.at)));
-    if (x >= L && x <= R)
-      fill(cv, x, B + 1, x + 1, B + 1 + (t.major ? len : minor_len), frame_colour);
-  }
 }
 
 // The cached polylines still fit: same series, mapping, axis and margin.
@@ -303,14 +230,14 @@ void draw_labels(HDC dc, const layout& l, const render_input& in, render_cache& 
     SetTextAlign(dc, TA_RIGHT | TA_TOP);
     for (const auto& t : l.y_ticks) {
       if (!t.major) continue;
-      int y = static_cast<int>(std::lround(l.map.py(t.at)));
+      int y = to_pixel(l.map.py(t.at));
       if (y < a.top - 1 || y > a.bottom + 1) continue;
       text_out(dc, static_cast<int>(a.left - 5 * s - 6 * s), y - th / 2, with_minus_signs(t.label));
     }
     SetTextAlign(dc, TA_CENTER | TA_TOP);
     for (const auto& t : l.x_ticks) {
       if (!t.major) continue;
-      int x = static_cast<int>(std::lround(l.map.px(t.at)));
+      int x = to_pixel(l.map.px(t.at));
       if (x < a.left - 1 || x > a.right + 1) continue;
       text_out(dc, x, static_cast<int>(a.bottom + 6 * s + 4 * s), with_minus_signs(t.label));
     }
@@ -468,12 +395,12 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
       std::copy_n(c.layer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                   width, cv.pixels + y * cv.stride);
   } else {
-    draw_grid(cv, l);
+    draw_grid(cv, l.map, l.x_ticks, l.y_ticks);
     draw_curves(cv, l, in, c);
     keep_layer(cv, in, c);
   }
   draw_highlight(cv, l, in, c);
-  draw_frame_and_ticks(cv, l);
+  draw_frame_and_ticks(cv, l.map, l.x_ticks, l.y_ticks, to_pixel(5 * l.m.s), to_pixel(3 * l.m.s));
   draw_legend(dc, cv, l, in, c);
   GdiFlush();
   if (in.show_drag) {

@@ -19,7 +19,11 @@ class plot_view final : public view {
     return window_ != nullptr;
   }
   HWND window() const override { return window_; }
-  void set_data(const array_snapshot* data) override { plot::set_plot_data(window_, data, mode_); }
+  void set_data(const array_snapshot* data) override {
+    // An array without elements plots as no data, whatever its extents claim.
+    if (data != nullptr && data->values.empty()) data = nullptr;
+    plot::set_plot_data(window_, data, mode_);
+  }
 
   bool run(command_id command) override {
     if (!state(command).enabled) return false;

@@ -173,7 +173,7 @@ bool run_command(plot_window_state& s, command_id command) {
     case cmd_zoom_in:
     case cmd_zoom_out: {
       double f = command == cmd_zoom_in ? 0.5 : 2.0;
-      go_to(s, zoom_about(v, (v.x0 + v.x1) / 2, (v.y0 + v.y1) / 2, f, f));
+      go_to(s, zoom_about(v, v.x0 / 2 + v.x1 / 2, v.y0 / 2 + v.y1 / 2, f, f));
       return true;
     }
     case cmd_markers:
@@ -325,7 +325,8 @@ void on_wheel(plot_window_state& s, POINT screen, int delta, WPARAM keys) {
 bool on_key(plot_window_state& s, WPARAM key, bool alt) {
   const view_box& v = s.history.current();
   auto pan = [&](double fx, double fy) {
-    double dx = (v.x1 - v.x0) * fx, dy = (v.y1 - v.y0) * fy;
+    // Halves: the span may exceed the largest double.
+    double dx = (v.x1 / 2 - v.x0 / 2) * fx * 2, dy = (v.y1 / 2 - v.y0 / 2) * fy * 2;
     go_to(s, sanitize({v.x0 + dx, v.x1 + dx, v.y0 + dy, v.y1 + dy}, v));
   };
   if (alt) {

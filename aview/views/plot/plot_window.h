@@ -62,8 +62,8 @@ struct plot_status_notify {
   double cursor_x = 0;
   double cursor_y = 0;
   bool has_nearest = false;  // a nearest point exists; the rest is valid
-  int32_t column = 0;        // with the array's lower bound
-  int32_t row = 0;           // row of the curve's y value, with the lower bound
+  int64_t column = 0;        // with the array's lower bound (which may run past int32)
+  int64_t row = 0;           // row of the curve's y value, with the lower bound
   double x = 0;
   double y = 0;
   wchar_t text[200] = {};
@@ -85,7 +85,7 @@ struct plot_options {
 void paint_plot(HDC dc, const RECT& area, const array_snapshot& data, const plot_options& options);
 
 // PNG file bytes (RGB, 8 bits per channel) from 32-bit BGRX pixels, rows top-down,
-// `stride` bytes from one row to the next. Portable; declared in aview/plot/png.h too.
+// `stride` bytes from one row to the next. Portable; declared in aview/views/plot/png.h too.
 std::vector<uint8_t> encode_png(const uint8_t* bgrx, int width, int height, int stride);
 
 // Draws what the window shows into a fresh top-down 32-bit DIB and encodes it as PNG.

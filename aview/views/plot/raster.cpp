@@ -4,11 +4,70 @@
 #include <cmath>
 
 namespace aview::plot {
+namespace {
+
+// floor / ceil of v as an int, clamped in floating point to [lo, hi] first: a shape far off
+// the canvas (or NaN) must not reach an int conversion out of range.
+int floor_in(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (!(v < hi)) return hi;
+  return static_cast<int>(std::floor(v));
+}
+int ceil_in(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (!(v < hi)) return hi;
+  return static_cast<int>(std::ceil(v));
+}
+
+// Cuts a..b to the rectangle (Liang-Barsky), so that the coverage is measured on short
+// vectors: far-off ends would lose every digit (or overflow) in the distance terms.
+bool clip_segment(fpoint& a, fpoint& b, double left, double top, double right, double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) {
+    // Ends a whole double range apart: halve both, clip, and scale back.
+    fpoint ha{a.x / 2, a.y / 2}, hb{b.x / 2, b.y / 2};
+    if (!clip_segment(ha, hb, left / 2, top / 2, right / 2, bottom / 2)) return false;
+    a = {ha.x * 2, ha.y * 2}, b = {hb.x * 2, hb.y * 2};
+    return true;
+  }
+  const double ps[4] = {-dx, dx, -dy, dy};
+  const double qs[4] = {a.x - left, right - a.x, a.y - top, bottom - a.y};
+  int i0 = -1, i1 = -1;  // the border each end was cut at
+  for (int i = 0; i < 4; ++i) {
+    if (ps[i] == 0) {
+      if (qs[i] < 0) return false;
+      continue;
+    }
+    const double t = qs[i] / ps[i];
+    if (ps[i] < 0) {
+      if (t > t0) t0 = t, i0 = i;
+    } else if (t < t1) {
+      t1 = t, i1 = i;
+    }
+    if (t0 > t1) return false;
+  }
+  // The cut point from the border's own coordinate and the slope: from a far end, t alone
+  // would round to the other end.
+  const double border[4] = {left, right, top, bottom};
+  const fpoint from = a;
+  auto cut = [&](int i) -> fpoint {
+    if (i < 2) return {border[i], from.y + (border[i] - from.x) * (dy / dx)};
+    return {from.x + (border[i] - from.y) * (dx / dy), border[i]};
+  };
+  if (i0 >= 0) a = cut(i0);
+  if (i1 >= 0) b = cut(i1);
+  return true;
+}
+
+}  // namespace
 
 void rasterizer::begin(const canvas& c, const clip_box& clip) {
-  width_ = c.width, height_ = c.height;
-  clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(c.width, clip.right),
-           std::min(c.height, clip.bottom)};
+  width_ = c.pixels ? std::max(0, c.width) : 0, height_ = c.pixels ? std::max(0, c.height) : 0;
+  clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(width_, clip.right),
+           std::min(height_, clip.bottom)};
+  // An inverted box is an empty one (and keeps right - 1 and bottom - 1 in range).
+  clip_.right = std::max(clip_.right, clip_.left), clip_.bottom = std::max(clip_.bottom, clip_.top);
   const auto need = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (coverage_.size() < need) coverage_.assign(need, 0);
   if (row_lo_.size() < static_cast<std::size_t>(height_)) {
@@ -19,7 +78,7 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
 }
 
 inline void rasterizer::cover(int x, int y, double amount) {
-  if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom || amount <= 0)
+  if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom || !(amount > 0))
     return;
   auto v = static_cast<uint8_t>(std::min(amount, 1.0) * 255 + 0.5);
   uint8_t& cell = coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
@@ -41,7 +100,15 @@ inline void rasterizer::cover(int x, int y, double amount) {
 // A capsule of half-width `half` around a..b. Walks the segment along its longer axis; in
 // each column (or row) only the pixels near the line are measured.
 void rasterizer::segment(fpoint a, fpoint b, double half) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
+      !(half >= 0) || !std::isfinite(half))
+    return;
   const double reach = half + 1;
+  // Ends outside the clip box by more than the stroke's reach are moved onto its border.
+  const double margin = reach + 2;
+  if (!clip_segment(a, b, clip_.left - margin, clip_.top - margin, clip_.right + margin,
+                    clip_.bottom + margin))
+    return;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   auto amount_at = [&](double cx, double cy) {
@@ -55,18 +122,18 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const double am = steep ? a.y : a.x, bm = steep ? b.y : b.x;
   const double an = steep ? a.x : a.y, bn = steep ? b.x : b.y;
   const double dm = bm - am, dn = bn - an;
-  int m0 = static_cast<int>(std::floor(std::min(am, bm) - reach));
-  int m1 = static_cast<int>(std::ceil(std::max(am, bm) + reach));
   const int mlo = steep ? clip_.top : clip_.left, mhi = steep ? clip_.bottom : clip_.right;
-  m0 = std::max(m0, mlo), m1 = std::min(m1, mhi - 1);
+  const int nlo = steep ? clip_.left : clip_.top, nhi = steep ? clip_.right : clip_.bottom;
+  const int m0 = floor_in(std::min(am, bm) - reach, mlo, mhi);
+  const int m1 = ceil_in(std::max(am, bm) + reach, mlo - 1, mhi - 1);
   auto minor_at = [&](double m) {
     double t = dm != 0 ? (m - am) / dm : 0;
     return an + std::clamp(t, 0.0, 1.0) * dn;
   };
   for (int m = m0; m <= m1; ++m) {
     double c0 = minor_at(m + 0.5 - reach), c1 = minor_at(m + 0.5 + reach);
-    int n0 = static_cast<int>(std::floor(std::min(c0, c1) - reach));
-    int n1 = static_cast<int>(std::ceil(std::max(c0, c1) + reach));
+    int n0 = floor_in(std::min(c0, c1) - reach, nlo, nhi);
+    int n1 = ceil_in(std::max(c0, c1) + reach, nlo - 1, nhi - 1);
     for (int n = n0; n <= n1; ++n) {
       int x = steep ? n : m, y = steep ? m : n;
       cover(x, y, amount_at(x + 0.5, y + 0.5));
@@ -75,10 +142,11 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
 }
 
 void rasterizer::disc(fpoint p, double radius) {
-  int x0 = static_cast<int>(std::floor(p.x - radius - 1)),
-      x1 = static_cast<int>(std::ceil(p.x + radius + 1));
-  int y0 = static_cast<int>(std::floor(p.y - radius - 1)),
-      y1 = static_cast<int>(std::ceil(p.y + radius + 1));
+  if (!(radius >= 0) || !std::isfinite(radius)) return;
+  const int x0 = floor_in(p.x - radius - 1, clip_.left, clip_.right),
+            x1 = ceil_in(p.x + radius + 1, clip_.left - 1, clip_.right - 1);
+  const int y0 = floor_in(p.y - radius - 1, clip_.top, clip_.bottom),
+            y1 = ceil_in(p.y + radius + 1, clip_.top - 1, clip_.bottom - 1);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       double ex = x + 0.5 - p.x, ey = y + 0.5 - p.y;
@@ -130,8 +198,14 @@ void rasterizer::ring(canvas& c, const clip_box& clip, fpoint p, double radius, 
                       uint32_t color) {
   begin(c, clip);
   const double r = radius + width;
-  int x0 = static_cast<int>(std::floor(p.x - r - 1)), x1 = static_cast<int>(std::ceil(p.x + r + 1));
-  int y0 = static_cast<int>(std::floor(p.y - r - 1)), y1 = static_cast<int>(std::ceil(p.y + r + 1));
+  if (!(radius >= 0) || !(width >= 0) || !std::isfinite(r)) {
+    blend(c, color);
+    return;
+  }
+  const int x0 = floor_in(p.x - r - 1, clip_.left, clip_.right),
+            x1 = ceil_in(p.x + r + 1, clip_.left - 1, clip_.right - 1);
+  const int y0 = floor_in(p.y - r - 1, clip_.top, clip_.bottom),
+            y1 = ceil_in(p.y + r + 1, clip_.top - 1, clip_.bottom - 1);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       double ex = x + 0.5 - p.x, ey = y + 0.5 - p.y;

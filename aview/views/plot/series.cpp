@@ -3,7 +3,7 @@
 namespace aview::plot {
 namespace {
 
-std::string rows_label(int32_t first, int32_t last) {
+std::string rows_label(int64_t first, int64_t last) {
   if (first == last) return "row " + std::to_string(first);
   return "rows " + std::to_string(first) + ".." + std::to_string(last);
 }
@@ -23,7 +23,8 @@ plot_series make_series(const array_snapshot& data, plot_mode mode) {
     return s;
   const auto n = static_cast<std::size_t>(data.columns);
   s.column.resize(n);
-  for (std::size_t c = 0; c < n; ++c) s.column[c] = data.column_lower + static_cast<int32_t>(c);
+  for (std::size_t c = 0; c < n; ++c)
+    s.column[c] = int64_t{data.column_lower} + static_cast<int64_t>(c);
 
   const bool against_row_one = mode == plot_mode::vector && data.rows >= 2;
   if (against_row_one) {
@@ -37,11 +38,11 @@ plot_series make_series(const array_snapshot& data, plot_mode mode) {
   const int32_t first = against_row_one ? 1 : 0;
   for (int32_t r = first; r < data.rows; ++r) {
     curve k;
-    k.row = data.row_lower + r;
+    k.row = int64_t{data.row_lower} + r;
     take_row(data, r, k.y);
     s.curves.push_back(std::move(k));
   }
-  s.y_label = rows_label(data.row_lower + first, data.row_lower + data.rows - 1);
+  s.y_label = rows_label(int64_t{data.row_lower} + first, int64_t{data.row_lower} + data.rows - 1);
   return s;
 }
 

@@ -11,13 +11,15 @@
 namespace aview::plot {
 
 struct curve {
-  int32_t row = 0;        // the snapshot row the y values come from, with its lower bound
+  int64_t row = 0;        // the snapshot row the y values come from, with its lower bound
   std::vector<double> y;  // one per point; non-finite values are gaps
 };
 
 struct plot_series {
-  std::vector<double> x;        // x of each point; non-finite values are gaps
-  std::vector<int32_t> column;  // snapshot column of each point, with its lower bound
+  std::vector<double> x;  // x of each point; non-finite values are gaps
+  // Snapshot column of each point, with its lower bound: 64 bits, as a lower bound near the
+  // top of the int32 range runs past it.
+  std::vector<int64_t> column;
   std::vector<curve> curves;
   std::string x_label;
   std::string y_label;

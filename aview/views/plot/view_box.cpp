@@ -19,8 +19,7 @@ bool fix_span(double& a, double& b) {
   // Below about 1e-13 of the magnitude the pixels no longer map to distinct doubles.
   double least = std::max(std::abs(mid) * 1e-13, 1e-300);
   if (b - a < least) a = mid - least / 2, b = mid + least / 2;
-  if (!finite(b - a)) return false;
-  return a < b;
+  return finite(a) && finite(b) && a < b;
 }
 
 // Liang-Barsky: clips the segment p + t (q - p), t in [0, 1], to the rectangle.
@@ -44,6 +43,15 @@ bool clip(fpoint p, fpoint q, const screen_rect& r, double& t0, double& t1) {
   return true;
 }
 
+// x + (e - x) * f; for f <= 1 finite whatever the distance, beyond that infinite where the
+// result leaves the doubles.
+double toward(double x, double e, double f) {
+  const double d = e - x;
+  if (finite(d)) return x + d * f;
+  if (f <= 1) return x * (1 - f) + e * f;
+  return x + (e / 2 - x / 2) * f * 2;
+}
+
 }  // namespace
 
 view_box fit_view(const plot_series& s, const axis_transform& t) {
@@ -59,7 +67,7 @@ view_box sanitize(const view_box& v, const view_box& fallback) {
 }
 
 view_box zoom_about(const view_box& v, double x, double u, double fx, double fy) {
-  view_box r{x + (v.x0 - x) * fx, x + (v.x1 - x) * fx, u + (v.y0 - u) * fy, u + (v.y1 - u) * fy};
+  view_box r{toward(x, v.x0, fx), toward(x, v.x1, fx), toward(u, v.y0, fy), toward(u, v.y1, fy)};
   return sanitize(r, v);
 }
 
@@ -70,9 +78,14 @@ view_box zoom_to_pixels(const view_mapping& m, double ax, double ay, double bx, 
 }
 
 view_box pan_pixels(const view_mapping& m, double dx, double dy) {
-  double sx = (m.view.x1 - m.view.x0) / (m.area.right - m.area.left);
-  double sy = (m.view.y1 - m.view.y0) / (m.area.bottom - m.area.top);
-  view_box r{m.view.x0 - dx * sx, m.view.x1 - dx * sx, m.view.y0 + dy * sy, m.view.y1 + dy * sy};
+  const view_box& v = m.view;
+  // Moved by a fraction of the span, worked out on halves so that a span beyond the largest
+  // double still moves.
+  double sx = dx / (m.area.right - m.area.left) * 2 * (v.x1 / 2 - v.x0 / 2);
+  double sy = dy / (m.area.bottom - m.area.top) * 2 * (v.y1 / 2 - v.y0 / 2);
+  if (finite(v.x1 - v.x0)) sx = dx * ((v.x1 - v.x0) / (m.area.right - m.area.left));
+  if (finite(v.y1 - v.y0)) sy = dy * ((v.y1 - v.y0) / (m.area.bottom - m.area.top));
+  view_box r{v.x0 - sx, v.x1 - sx, v.y0 + sy, v.y1 + sy};
   return sanitize(r, m.view);
 }
 
@@ -109,8 +122,6 @@ nearest_hit find_nearest(const plot_series& s, const axis_transform& t, const vi
                          double px, double py) {
   nearest_hit best;
   double best_d2 = INFINITY;
-  const double kx = (m.area.right - m.area.left) / (m.view.x1 - m.view.x0);
-  const double ky = (m.area.bottom - m.area.top) / (m.view.y1 - m.view.y0);
   const std::size_t n = s.points();
   for (std::size_t c = 0; c < s.curves.size(); ++c) {
     const auto& y = s.curves[c].y;
@@ -120,8 +131,8 @@ nearest_hit find_nearest(const plot_series& s, const axis_transform& t, const vi
       if (!(x >= m.view.x0 && x <= m.view.x1)) continue;
       double u = linear ? y[i] : t.forward(y[i]);
       if (!(u >= m.view.y0 && u <= m.view.y1)) continue;
-      double dx = m.area.left + (x - m.view.x0) * kx - px;
-      double dy = m.area.bottom - (u - m.view.y0) * ky - py;
+      double dx = m.px(x) - px;
+      double dy = m.py(u) - py;
       double d2 = dx * dx + dy * dy;
       if (d2 < best_d2) best_d2 = d2, best = {true, i, c, 0};
     }

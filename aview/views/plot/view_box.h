@@ -2,6 +2,7 @@
 // history of earlier views, the nearest-point search and the clipped polylines to draw.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -21,21 +22,47 @@ struct screen_rect {  // pixels, y down
   double left = 0, top = 0, right = 1, bottom = 1;
 };
 
+// Where v lies between a and b as a fraction (0 at a, 1 at b). Finite for any finite a < b
+// and v, even where b - a or v - a overflows: then it is worked out on halves.
+inline double fraction_of(double v, double a, double b) {
+  const double d = v - a, span = b - a;
+  if (std::isfinite(d) && std::isfinite(span)) return d / span;
+  return (v / 2 - a / 2) / (b / 2 - a / 2);
+}
+// a + f * (b - a), finite for f in [0, 1] whatever the span.
+inline double point_at(double a, double b, double f) {
+  const double span = b - a;
+  if (std::isfinite(span)) return a + f * span;
+  return a * (1 - f) + b * f;
+}
+
 struct view_mapping {
   view_box view;
   screen_rect area;
 
   double px(double x) const {
-    return area.left + (x - view.x0) * (area.right - area.left) / (view.x1 - view.x0);
+    const double w = area.right - area.left, span = view.x1 - view.x0;
+    const double d = (x - view.x0) * w;
+    if (std::isfinite(d) && std::isfinite(span)) return area.left + d / span;
+    return area.left + fraction_of(x, view.x0, view.x1) * w;
   }
   double py(double u) const {
-    return area.bottom - (u - view.y0) * (area.bottom - area.top) / (view.y1 - view.y0);
+    const double h = area.bottom - area.top, span = view.y1 - view.y0;
+    const double d = (u - view.y0) * h;
+    if (std::isfinite(d) && std::isfinite(span)) return area.bottom - d / span;
+    return area.bottom - fraction_of(u, view.y0, view.y1) * h;
   }
   double x_at(double px_) const {
-    return view.x0 + (px_ - area.left) * (view.x1 - view.x0) / (area.right - area.left);
+    const double w = area.right - area.left, span = view.x1 - view.x0;
+    const double d = (px_ - area.left) * span;
+    if (std::isfinite(d)) return view.x0 + d / w;
+    return point_at(view.x0, view.x1, (px_ - area.left) / w);
   }
   double u_at(double py_) const {
-    return view.y0 + (area.bottom - py_) * (view.y1 - view.y0) / (area.bottom - area.top);
+    const double h = area.bottom - area.top, span = view.y1 - view.y0;
+    const double d = (area.bottom - py_) * span;
+    if (std::isfinite(d)) return view.y0 + d / h;
+    return point_at(view.y0, view.y1, (area.bottom - py_) / h);
   }
   bool inside(double px_, double py_) const {
     return px_ >= area.left && px_ <= area.right && py_ >= area.top && py_ <= area.bottom;
@@ -45,8 +72,10 @@ struct view_mapping {
 // The view that shows all finite data with a margin.
 view_box fit_view(const plot_series& s, const axis_transform& t);
 
-// Keeps spans positive, finite and not below what doubles can tell apart; a box that
-// cannot be repaired comes back as `fallback`.
+// Keeps the ends finite and the spans positive and not below what doubles can tell apart; a
+// box that cannot be repaired comes back as `fallback`. A span may exceed the largest double
+// (ends near -1e308 and 1e308): the mapping works on halves then. Zooming out stops where
+// an end would leave the doubles.
 view_box sanitize(const view_box& v, const view_box& fallback);
 
 // Scales the view by `factor` (< 1 zooms in) about the point (x, u), which stays put.

@@ -169,6 +169,13 @@ void paint_grid(table_state& s, HDC dc, const RECT& area) {
   if (s.data == nullptr) return;
 
   const int pad = scale(6, s.dpi);
+  if (s.data->rows == 0 || s.data->columns == 0) {
+    // However large the other extent, there is nothing to list.
+    SetTextColor(dc, RGB(90, 90, 100));
+    RECT rest{area.left + s.header_width, area.top + s.cell_height, area.right, area.bottom};
+    DrawTextW(dc, L"no elements", -1, &rest, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    return;
+  }
   const int32_t rows = rows_of(s);
   const int32_t columns = columns_of(s);
   const int32_t last_row = std::min<int32_t>(rows, s.first_row + visible_rows(s, area) + 1);
@@ -311,7 +318,7 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   table_state* s = state_of(window);
   if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
-    case WM_DESTROY:
+    case WM_NCDESTROY:  // the last message, also after a refused creation
       on_destroy(window);
       return 0;
     case WM_PAINT:

@@ -60,7 +60,15 @@ void unmanaged_windows_under_wine() {
 }  // namespace
 
 std::string program_directory(viewer_library viewer) {
-  return own_directory() + (viewer == viewer_library::recording ? "\\double" : "\\real");
+  switch (viewer) {
+    case viewer_library::recording:
+      return own_directory() + "\\double";
+    case viewer_library::real:
+      return own_directory() + "\\real";
+    case viewer_library::show_recording:
+      break;
+  }
+  return own_directory() + "\\show";
 }
 
 program::~program() {
@@ -81,6 +89,11 @@ bool program::start(const start_options& options, std::string& failure) {
   DeleteFileA(record_path_.c_str());
   unmanaged_windows_under_wine();
   SetEnvironmentVariableA("RUNGE_AVIEW_RECORD", record_path_.c_str());
+  show_record_path_ = directory + "\\" + options.record_name + "-show.txt";
+  DeleteFileA(show_record_path_.c_str());
+  SetEnvironmentVariableA("RUNGE_SHOW_RECORD", show_record_path_.c_str());
+  SetEnvironmentVariableA("RUNGE_TRACEBACK_DBGHELP",
+                          options.traceback_without_dbghelp ? "0" : nullptr);
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -123,6 +136,19 @@ bool program::start(const start_options& options, std::string& failure) {
     return false;
   }
   return true;
+}
+
+std::string program::show_record() const {
+  std::string text;
+  HANDLE file =
+      CreateFileA(show_record_path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[512];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  CloseHandle(file);
+  return text;
 }
 
 bool program::alive() const {
@@ -273,7 +299,7 @@ resource_counts measure(const program& p) {
     int32_t count;
   } windows{p.id(), 0};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* c = reinterpret_cast<counter*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
@@ -281,7 +307,7 @@ resource_counts measure(const program& p) {
         ++c->count;
         EnumChildWindows(
             window,
-            [](HWND, LPARAM inner) -> BOOL {
+            [](HWND, LPARAM inner) CALLBACK -> BOOL {
               ++reinterpret_cast<counter*>(inner)->count;
               return TRUE;
             },
@@ -291,6 +317,45 @@ resource_counts measure(const program& p) {
       reinterpret_cast<LPARAM>(&windows));
   counts.windows = windows.count;
   return counts;
+}
+
+bool input_click(POINT screen_point) {
+  // The move travels in the same queue as the button: each event happens at the point.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen_point.x, 65536, width) + 32768 / width;
+    input.mi.dy = MulDiv(screen_point.y, 65536, height) + 32768 / height;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  }
+  inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  return SendInput(3, inputs, sizeof(INPUT)) == 3;
+}
+
+bool input_key(WORD virtual_key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = virtual_key;
+  inputs[0].ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtual_key, MAPVK_VK_TO_VSC));
+  inputs[1] = inputs[0];
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+POINT centre_of(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+POINT list_item_centre(HWND list, int32_t index) {
+  const auto height = static_cast<int32_t>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  POINT at{5, height * index + height / 2};
+  ClientToScreen(list, &at);
+  return at;
 }
 
 }  // namespace e2e

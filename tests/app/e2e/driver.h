@@ -12,12 +12,15 @@
 
 namespace e2e {
 
-enum class viewer_library { recording, real };
+// recording: the recording AView110.dll; real: the viewer; show_recording: the recording
+// viewer and a dialog layer that writes down the show command it is given.
+enum class viewer_library { recording, real, show_recording };
 
 struct start_options {
   std::optional<WORD> show_command;  // STARTF_USESHOWWINDOW with this value, or no flag
   viewer_library viewer = viewer_library::recording;
-  std::string record_name = "record";  // file name of the recording, beside the program
+  std::string record_name = "record";      // file name of the recording, beside the program
+  bool traceback_without_dbghelp = false;  // names from the image's symbol table only
 };
 
 // One started program; the destructor ends it if it is still running.
@@ -35,6 +38,8 @@ class program {
   DWORD id() const { return info_.dwProcessId; }
   DWORD thread_id() const { return info_.dwThreadId; }
   const std::string& record_path() const { return record_path_; }
+  // What the show-recording build wrote: one "show_modeless N" line per show.
+  std::string show_record() const;
 
   HWND dialog = nullptr;
   HWND apply = nullptr;
@@ -59,6 +64,7 @@ class program {
  private:
   PROCESS_INFORMATION info_{};
   std::string record_path_;
+  std::string show_record_path_;
   uintptr_t barrier_count_ = 0;
 };
 
@@ -83,6 +89,14 @@ void post_char(HWND window, char c);
 void post_scroll(const program& p, WORD action, WORD position = 0);
 // A mouse click on the list item with this 0-based index.
 void post_list_click(HWND list, int32_t index);
+
+// Real input, through the system's input queue, as a user's mouse and keyboard make it:
+// the cursor goes to the screen point, then the left button is pressed and released.
+bool input_click(POINT screen_point);
+bool input_key(WORD virtual_key);
+// The centre of a window's rectangle on the screen; of a list item (0-based) on the screen.
+POINT centre_of(HWND window);
+POINT list_item_centre(HWND list, int32_t index);
 
 struct resource_counts {
   DWORD handles = 0;

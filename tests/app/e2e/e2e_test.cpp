@@ -11,6 +11,7 @@
 //  8. The real viewer: its window opens and closes around the wait dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -170,8 +171,13 @@ TEST_P(ShowCommand, ComesFromTheStartUpInformation) {
   const show_case& c = GetParam();
   start_options options;
   options.show_command = c.show;
+  options.viewer = viewer_library::show_recording;
   start(options);
   ASSERT_TRUE(p.barrier());
+  // Without STARTF_USESHOWWINDOW the start-up code passes SW_SHOWDEFAULT, which shows the
+  // window as SW_SHOWNORMAL would: only the value itself tells them apart.
+  const int expected = c.show ? *c.show : SW_SHOWDEFAULT;
+  EXPECT_EQ("show_modeless " + std::to_string(expected) + "\r\n", p.show_record()) << c.name;
   EXPECT_EQ(c.visible, IsWindowVisible(p.dialog) != FALSE) << c.name;
   EXPECT_EQ(c.iconic, IsIconic(p.dialog) != FALSE) << c.name;
   EXPECT_EQ(c.zoomed, IsZoomed(p.dialog) != FALSE) << c.name;
@@ -444,6 +450,129 @@ TEST_F(Runge, EscAltF4AndTheCloseBoxDoNothing) {
 
 // 5. Unreadable degree texts -------------------------------------------------------------------
 
+// The control that shows a message box's icon: a static one with SS_ICON.
+HWND box_icon_control(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = "";
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "Static") != 0) continue;
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    return child;
+  }
+  return nullptr;
+}
+
+// Pixels of a screen rectangle, or of an icon drawn on a background of one colour.
+std::vector<uint32_t> screen_pixels(const RECT& r) {
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(dc, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  if (GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) !=
+      height)
+    pixels.clear();
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+std::vector<uint32_t> icon_on(HICON icon, int width, int height, uint32_t background) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH brush =
+      CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  SelectObject(dc, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+// The box's icon control as it is on the screen against the system icons drawn here on the
+// same background: icon handles belong to the process that loaded them.
+testing::AssertionResult shows_stop_icon(HWND box) {
+  HWND control = box_icon_control(box);
+  if (control == nullptr) return testing::AssertionFailure() << "the box has no icon control";
+  HICON shown = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
+  if (shown == LoadIcon(nullptr, IDI_HAND)) return testing::AssertionSuccess();
+  RECT r{};
+  GetWindowRect(control, &r);
+  const int width = std::min<int>(r.right - r.left, GetSystemMetrics(SM_CXICON));
+  const int height = std::min<int>(r.bottom - r.top, GetSystemMetrics(SM_CYICON));
+  r.right = r.left + width;
+  r.bottom = r.top + height;
+  const std::vector<uint32_t> on_screen = screen_pixels(r);
+  if (on_screen.empty()) return testing::AssertionFailure() << "the screen cannot be read";
+  const uint32_t background = on_screen[0];
+  const struct {
+    LPCTSTR id;
+    const char* name;
+  } icons[] = {{IDI_HAND, "stop"},
+               {IDI_ASTERISK, "information"},
+               {IDI_EXCLAMATION, "exclamation"},
+               {IDI_QUESTION, "question"}};
+  for (const auto& icon : icons) {
+    if (icon_on(LoadIcon(nullptr, icon.id), width, height, background) != on_screen) continue;
+    if (icon.id == IDI_HAND) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the box shows the " << icon.name << " icon";
+  }
+  return testing::AssertionFailure() << "the box's icon is none of the system icons";
+}
+
+// Every traceback row stays on one line of a box on a 1024 x 768 screen, whose text may be
+// about 840 pixels wide there (in the message font, which the box uses).
+void expect_rows_fit(const std::string& shown) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  const size_t first_end = shown.find("\r\n");
+  for (size_t row = first_end + 2; row < shown.size();) {
+    size_t end = shown.find("\r\n", row);
+    if (end == std::string::npos) end = shown.size();
+    const std::string text = shown.substr(row, end - row);
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    EXPECT_LE(r.right, 700) << "row too wide for a box at 1024 x 768: " << text;
+    row = end + 2;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+}
+
 class UnreadableText : public Runge, public testing::WithParamInterface<std::string> {};
 
 TEST_P(UnreadableText, ShowsTheErrorBoxAndEndsWithTheConversionStatus) {
@@ -471,6 +600,13 @@ TEST_P(UnreadableText, ShowsTheErrorBoxAndEndsWithTheConversionStatus) {
       << "the innermost routine is named where the debug information allows: " << shown;
   EXPECT_EQ(nullptr, GetWindow(box, GW_OWNER)) << "the box has no owner";
   EXPECT_FALSE(IsWindowEnabled(p.dialog)) << "task-modal: the control dialog is disabled";
+  // The screen shows the icon once the box has painted it.
+  testing::AssertionResult icon = testing::AssertionFailure();
+  wait_until(p, [&] { return static_cast<bool>(icon = shows_stop_icon(box)); });
+  EXPECT_TRUE(icon) << "MB_ICONHAND: the stop icon";
+  EXPECT_TRUE(wait_until(p, [&] { return GetForegroundWindow() == box; }))
+      << "MB_SETFOREGROUND: the box is the foreground window";
+  expect_rows_fit(shown);
   EXPECT_EQ(7, scroll_position(p.scroll)) << "the scroll bar is not updated";
   HWND ok = p.wait_control(box, IDOK);
   ASSERT_NE(nullptr, ok) << "one OK button";
@@ -487,6 +623,51 @@ INSTANTIATE_TEST_SUITE_P(Pasted, UnreadableText,
                          [](const auto& param_info) {
                            return "case" + std::to_string(param_info.index);
                          });
+
+// Microsoft's dbghelp reads no DWARF: with dbghelp left out, the image's own symbol table
+// names the program's routines, innermost first.
+TEST_F(Runge, TheSymbolTableNamesTheRoutinesWithoutDbghelp) {
+  start_options options;
+  options.traceback_without_dbghelp = true;
+  start(options);
+  ASSERT_TRUE(post_paste(p.edit, "a")) << "could not put the text on the clipboard";
+  HWND box = p.wait_window(error_caption);
+  ASSERT_NE(nullptr, box);
+  HWND message = p.wait_control(box, 0xFFFF);
+  ASSERT_NE(nullptr, message);
+  std::string shown;
+  wait_until(p, [&] { return (shown = window_text(message)).rfind("numlib", 0) == 0; });
+  std::vector<std::string> program_rows;
+  for (size_t row = shown.find("\r\n") + 2; row < shown.size();) {
+    size_t end = shown.find("\r\n", row);
+    if (end == std::string::npos) end = shown.size();
+    const std::string text = shown.substr(row, end - row);
+    if (text.rfind("runge.exe", 0) == 0) program_rows.push_back(text);
+    row = end + 2;
+  }
+  ASSERT_GE(program_rows.size(), 3u) << shown;
+  EXPECT_NE(std::string::npos, program_rows[0].find("degree_from_text")) << shown;
+  for (const char* routine : {"degree_edit_callback", "dialog_procedure"})
+    EXPECT_NE(std::string::npos, shown.find(routine)) << routine << " in " << shown;
+  for (const std::string& row : program_rows) {
+    // Image, PC, Routine, Line, Source, separated by tabs.
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < row.size();) {
+      const size_t start = row.find_first_not_of('\t', at);
+      if (start == std::string::npos) break;
+      const size_t end = std::min(row.find('\t', start), row.size());
+      fields.push_back(row.substr(start, end - start));
+      at = end;
+    }
+    ASSERT_GE(fields.size(), 3u) << row;
+    EXPECT_NE("Unknown", fields[2]) << "a frame of the program without a routine: " << row;
+  }
+  expect_rows_fit(shown);
+  post_click(p.wait_control(box, IDOK));
+  const auto code = p.wait_exit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(status_conversion_error, *code);
+}
 
 // 6. The viewer calls, the wait dialog, the tables ---------------------------------------------
 
@@ -594,8 +775,9 @@ TEST_F(Runge, TwoHundredApplyCyclesKeepResourcesBounded) {
       "%d, "
       "private bytes %zu -> %zu, pagefile bytes %zu -> %zu\n",
       before.handles, after.handles, before.gdi_objects, after.gdi_objects, before.user_objects,
-      after.user_objects, before.windows, after.windows, before.private_bytes, after.private_bytes,
-      before.pagefile_bytes, after.pagefile_bytes);
+      after.user_objects, before.windows, after.windows, static_cast<size_t>(before.private_bytes),
+      static_cast<size_t>(after.private_bytes), static_cast<size_t>(before.pagefile_bytes),
+      static_cast<size_t>(after.pagefile_bytes));
   EXPECT_LE(after.handles, before.handles + 10);
   EXPECT_LE(after.gdi_objects, before.gdi_objects + 10);
   EXPECT_LE(after.user_objects, before.user_objects + 10);
@@ -613,7 +795,7 @@ std::string window_titles(DWORD process_id) {
     std::string titles;
   } found{process_id, ""};
   EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* f = reinterpret_cast<search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
@@ -646,6 +828,115 @@ TEST_F(Runge, RealViewerShowsTheTableUntilOkInTheWaitDialog) {
   dismiss_wait(wait);
   EXPECT_TRUE(wait_until(p, [&] { return !IsWindow(viewer) || !IsWindowVisible(viewer); }))
       << "OK in the wait dialog closes the viewer window";
+  exit_with_status_zero();
+}
+
+// 9. Real input while the wait dialog is open ---------------------------------------------------
+
+// Disabled owners drop real input: mouse clicks on the control dialog and key presses while
+// the wait dialog is open change nothing and start nothing. The real click on OK comes through
+// the same input queue behind them, so when the wait dialog is gone all of them were handled.
+TEST_F(Runge, RealInputWhileTheWaitDialogIsOpenChangesNothing) {
+  start();
+  set_degree_text("7");
+  // The same input reaches the dialog when no run is on.
+  ASSERT_TRUE(input_click(list_item_centre(p.list, 1)));
+  ASSERT_TRUE(wait_until(p, [&] { return list_selection(p.list) == 1; }))
+      << "a real click on Chebyshev did not select it: real input does not reach the program";
+  const int32_t selection = list_selection(p.list);
+  const LRESULT top = SendMessageA(p.list, LB_GETTOPINDEX, 0, 0);
+
+  HWND wait = open_wait([&] { post_click(p.apply); });
+  ASSERT_NE(nullptr, wait);
+  // Out of the way of the control dialog's controls.
+  RECT dialog_rect{};
+  GetWindowRect(p.dialog, &dialog_rect);
+  SetWindowPos(wait, nullptr, dialog_rect.right + 20, dialog_rect.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(wait_until(p, [&] {
+    RECT r{};
+    GetWindowRect(wait, &r);
+    return r.left >= dialog_rect.right;
+  }));
+  RECT scroll{};
+  GetWindowRect(p.scroll, &scroll);
+  RECT list_rect{};
+  GetWindowRect(p.list, &list_rect);
+  const struct {
+    const char* what;
+    POINT at;
+  } clicks[] = {
+      {"Apply", centre_of(p.apply)},
+      {"Equidistant", list_item_centre(p.list, 0)},
+      {"Other", list_item_centre(p.list, 2)},
+      {"the list below its items", {list_rect.left + 8, list_rect.bottom - 4}},
+      {"the scroll bar's right arrow", {scroll.right - 4, (scroll.top + scroll.bottom) / 2}},
+      {"the scroll bar's trough",
+       {scroll.left + (scroll.right - scroll.left) * 3 / 4, (scroll.top + scroll.bottom) / 2}},
+      {"the edit box", centre_of(p.edit)},
+      {"Exit", centre_of(p.exit)},
+  };
+  for (const auto& c : clicks) {
+    HWND under = WindowFromPoint(c.at);
+    EXPECT_TRUE(under == p.dialog || IsChild(p.dialog, under))
+        << c.what << " is covered by another window";
+    EXPECT_TRUE(input_click(c.at)) << c.what;
+  }
+  // With the cursor on the control dialog; none of these keys ends the wait dialog.
+  SetCursorPos(centre_of(p.edit).x, centre_of(p.edit).y);
+  for (const WORD key : {WORD{'9'}, WORD{VK_DOWN}, WORD{VK_UP}, WORD{VK_RIGHT}, WORD{VK_END},
+                         WORD{VK_BACK}, WORD{VK_DELETE}, WORD{VK_TAB}, WORD{VK_NEXT}})
+    EXPECT_TRUE(input_key(key)) << "key " << key;
+  EXPECT_TRUE(IsWindow(wait)) << "the keys ended the wait dialog";
+
+  HWND ok = p.wait_control(wait, 1);
+  ASSERT_NE(nullptr, ok);
+  ASSERT_TRUE(input_click(centre_of(ok)));
+  ASSERT_TRUE(wait_until(p, [&] { return !IsWindow(wait); })) << "a real click on OK";
+  ASSERT_TRUE(wait_until(p, [&] { return IsWindowEnabled(p.dialog) != FALSE; }));
+  ASSERT_TRUE(p.barrier());
+  EXPECT_EQ(selection, list_selection(p.list));
+  EXPECT_EQ(top, SendMessageA(p.list, LB_GETTOPINDEX, 0, 0)) << "the list scrolled";
+  EXPECT_EQ("7", window_text(p.edit));
+  EXPECT_EQ(7, scroll_position(p.scroll));
+  EXPECT_EQ(joined(six_calls), joined(names(calls()))) << "one run, nothing more";
+  EXPECT_EQ(nullptr, p.find_window("WAIT")) << "a second wait dialog";
+  exit_with_status_zero();
+}
+
+// Two Apply clicks posted back to back: the second reaches the control dialog while the
+// first run's wait dialog is open and must not start a run of its own.
+TEST_F(Runge, TwoPostedApplyClicksOpenOneWaitDialog) {
+  start();
+  select(subdivision_equidistant);
+  set_degree_text("3");
+  post_click(p.apply);
+  post_click(p.apply);
+  HWND wait = p.wait_window("WAIT");
+  ASSERT_NE(nullptr, wait);
+  // Both clicks are handled once a message posted behind them is.
+  ASSERT_TRUE(p.barrier());
+  int32_t waits = 0;
+  struct search {
+    DWORD id;
+    int32_t* count;
+  } s{p.id(), &waits};
+  EnumWindows(
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
+        auto* f = reinterpret_cast<search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        char title[16] = "";
+        GetWindowTextA(window, title, sizeof title);
+        if (owner == f->id && std::strcmp(title, "WAIT") == 0) ++*f->count;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  EXPECT_EQ(1, waits) << "wait dialogs open";
+  EXPECT_EQ("agl_allocate FAGLSTARTWATCH FAGLSHOW FAGLNAME", joined(names(calls())));
+  dismiss_wait(wait);
+  EXPECT_EQ(joined(six_calls), joined(names(calls()))) << "the second click started a run";
+  EXPECT_EQ(nullptr, p.find_window("WAIT"));
   exit_with_status_zero();
 }
 

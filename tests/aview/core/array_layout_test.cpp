@@ -194,4 +194,29 @@ TEST(BlockRegistry, HandsOutZeroedBlocksAndFreesOnlyItsOwn) {
   EXPECT_EQ(blocks.size_of(reinterpret_cast<uintptr_t>(block)), 0u);
 }
 
+TEST(ArrayLayout, EmptyArraysWithAHugeOtherExtentHoldNothing) {
+  // However large the other extent, no element means no value taken and nothing compared.
+  aview::block_registry blocks;
+  const auto base = reinterpret_cast<uintptr_t>(blocks.allocate(16));
+  const struct {
+    int32_t rows, columns;
+  } shapes[] = {{0, std::numeric_limits<int32_t>::max()}, {std::numeric_limits<int32_t>::max(), 0}};
+  for (const auto& shape : shapes) {
+    agl_descriptor d = table_descriptor(base, shape.columns);
+    d.dims[0].extent = shape.rows;
+    array_layout layout;
+    ASSERT_EQ(check_layout(d, blocks.size_of(d.base), layout), AGL_STATUS_OK) << shape.rows;
+    array_snapshot snapshot;
+    snapshot.values.assign(5, 1.0);  // what a former shape left
+    read_array(d.base, layout, snapshot);
+    EXPECT_EQ(snapshot.rows, shape.rows);
+    EXPECT_EQ(snapshot.columns, shape.columns);
+    EXPECT_TRUE(snapshot.values.empty()) << shape.rows;
+    EXPECT_TRUE(same_contents(d.base, layout, snapshot)) << shape.rows;
+    array_snapshot other = snapshot;
+    other.columns = shape.columns == 0 ? 1 : 0;
+    EXPECT_FALSE(same_contents(d.base, layout, other)) << "another shape is a change";
+  }
+}
+
 }  // namespace

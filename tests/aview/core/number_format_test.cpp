@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +114,17 @@ TEST(TableText, TabsAndTheChosenDigits) {
   EXPECT_EQ(aview::table_text(snapshot, '\t', 6), "0.1\t0.666667\r\n-5\t1e-07\r\n");
   EXPECT_EQ(aview::table_text(snapshot, '\t', 17),
             "0.10000000000000001\t0.66666666666666663\r\n-5\t9.9999999999999995e-08\r\n");
+}
+
+TEST(TableText, NoElementsNoLines) {
+  // An empty row is no line: the text follows the elements, not the other extent.
+  for (const auto& [rows, columns] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{1000000, 0}}) {
+    array_snapshot snapshot;
+    snapshot.rows = rows;
+    snapshot.columns = columns;
+    EXPECT_EQ(aview::table_text(snapshot, '\t', 6), "") << rows << " x " << columns;
+    EXPECT_EQ(aview::csv_text(snapshot), "") << rows << " x " << columns;
+  }
 }
 
 }  // namespace

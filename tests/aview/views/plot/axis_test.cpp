@@ -1,6 +1,7 @@
 // Axis geometry: the y transforms, the fitted ranges on awkward data, and the ticks.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double tiny = std::numeric_limits<double>::denorm_min();  // what 1e-324 reads as at best
 
 plot_series one_curve(std::vector<double> x, std::vector<double> y) {
   plot_series s;
@@ -150,6 +152,112 @@ TEST(Symlog, TicksAreDecadesOnBothSidesOfZero) {
     EXPECT_GE(k.at - previous, 0.9) << k.label;
     previous = k.at;
   }
+}
+
+// Data at the ends of the doubles, of both signs: the fit holds all of it even though its
+// span exceeds the largest double, and the axis still gets labels.
+TEST(Fit, HugeValuesOfBothSignsAreAllInRange) {
+  const std::vector<double> cases[] = {
+      {1e308, -1e308, 1e308, -1e308},
+      {-DBL_MAX, DBL_MAX},
+      {-1e308, 0, 3e305},
+      {DBL_MAX, 1, -1e-300},
+  };
+  for (const auto& y : cases) {
+    auto s = one_curve(std::vector<double>(y), y);
+    for (axis_range r : {fit_y(s, {}, 0.05), fit_x(s, 0)}) {
+      ASSERT_TRUE(std::isfinite(r.lo) && std::isfinite(r.hi)) << y[0];
+      for (double v : y) {
+        EXPECT_LE(r.lo, v) << y[0];
+        EXPECT_GE(r.hi, v) << y[0];
+      }
+      EXPECT_GE(labels(make_ticks({}, r.lo, r.hi, 6)).size(), 2u)
+          << "[" << r.lo << ", " << r.hi << "]";
+    }
+  }
+}
+
+// Zoomed far out on a log or symlog axis, or data from the smallest denormal to 1e308: the
+// number of ticks follows the room for labels, not the number of decades.
+TEST(Ticks, BoundedOnHugeLogAndSymlogRanges) {
+  const y_profile wide = profile_y(one_curve({1, 2, 3}, {-1e308, tiny, 1e308}));
+  const y_profile zero_up = profile_y(one_curve({1, 2, 3}, {0, tiny, 1e308}));
+  const struct {
+    axis_transform t;
+    double lo, hi;  // axis units
+  } cases[] = {
+      {{y_scale::log, 1}, std::log10(tiny), std::log10(1e308)},
+      {{y_scale::log, 1}, -1e6, 1e6},
+      {{y_scale::log, 1}, -3e15, 7e15},
+      {{y_scale::log, 1}, -1e300, 1e300},
+      {{y_scale::log, 1}, 1e300, 1e301},
+      {{y_scale::log, 1}, -DBL_MAX, DBL_MAX},
+      {{y_scale::symlog, symlog_constant(wide)},
+       0,
+       axis_transform{y_scale::symlog, symlog_constant(wide)}.forward(1e308)},
+      {{y_scale::symlog, 5e-324},
+       axis_transform{y_scale::symlog, 5e-324}.forward(tiny),
+       axis_transform{y_scale::symlog, 5e-324}.forward(1e308)},
+      {{y_scale::symlog, 5e-324},
+       axis_transform{y_scale::symlog, 5e-324}.forward(-1e308),
+       axis_transform{y_scale::symlog, 5e-324}.forward(1e308)},
+      {{y_scale::symlog, symlog_constant(zero_up)},
+       0,
+       axis_transform{y_scale::symlog, symlog_constant(zero_up)}.forward(1e308)},
+      {{y_scale::symlog, symlog_constant(zero_up)},
+       fit_y(one_curve({1, 2, 3}, {0, tiny, 1e308}), {y_scale::symlog, symlog_constant(zero_up)},
+             0.05)
+           .lo,
+       fit_y(one_curve({1, 2, 3}, {0, tiny, 1e308}), {y_scale::symlog, symlog_constant(zero_up)},
+             0.05)
+           .hi},
+      {{y_scale::symlog, 1}, -1e6, 1e6},
+      {{y_scale::symlog, 1}, -1e300, 1e300},
+      {{y_scale::symlog, 1e-300}, -DBL_MAX, DBL_MAX},
+  };
+  for (const auto& c : cases)
+    for (int max_major : {2, 6, 12}) {
+      auto ticks = make_ticks(c.t, c.lo, c.hi, max_major);
+      std::size_t majors = 0;
+      for (const auto& k : ticks) {
+        const double slack = (c.hi / 2 - c.lo / 2) * 2e-9;
+        EXPECT_GE(k.at, c.lo - slack);
+        EXPECT_LE(k.at, c.hi + slack);
+        if (!k.major) continue;
+        ++majors;
+        EXPECT_FALSE(k.label.empty());
+        EXPECT_LE(k.label.size(), 16u) << k.label;
+      }
+      const std::string what = "scale " + std::to_string(static_cast<int>(c.t.scale)) + " [" +
+                               std::to_string(c.lo) + ", " + std::to_string(c.hi) + "] at most " +
+                               std::to_string(max_major);
+      EXPECT_LE(majors, static_cast<std::size_t>(max_major) + 1) << what;
+      EXPECT_GE(majors, 2u) << what;
+      EXPECT_LE(ticks.size(), static_cast<std::size_t>(max_major + 1) * 9) << what;
+    }
+}
+
+// Ranges a few hundred ulps wide far from 0 (as deep zooms give): every tick inside.
+TEST(Ticks, NarrowRangesFarFromZeroKeepTheirTicksInside) {
+  const struct {
+    axis_transform t;
+    double lo, hi;
+  } cases[] = {
+      {{}, 22.249999999998888, 22.250000000001112},
+      {{}, 19.749999999999012, 19.750000000000988},
+      {{y_scale::log, 1}, 0.068181818181870163, 0.068181818181876991},
+      {{}, -1e6 - 1e-7, -1e6 + 1e-7},
+  };
+  for (const auto& c : cases)
+    for (int max_major : {2, 6}) {
+      auto ticks = make_ticks(c.t, c.lo, c.hi, max_major);
+      EXPECT_FALSE(ticks.empty());
+      for (const auto& k : ticks) {
+        EXPECT_GE(k.at, c.lo) << k.label;
+        EXPECT_LE(k.at, c.hi) << k.label;
+      }
+      EXPECT_LE(ticks.size(), static_cast<std::size_t>(max_major) + 1);
+    }
 }
 
 TEST(Ticks, LinearStepsAreOneTwoFive) {

@@ -113,6 +113,33 @@ TEST(PaintPlot, GapsAndDegenerateData) {
   }
 }
 
+// Values at the ends of the doubles and indices past int32: the picture has the curve, and
+// painting it writes inside the bitmap (it once filled the zero line megabytes past it).
+TEST(PaintPlot, ExtremeDataIsDrawnInsideTheBitmap) {
+  array_snapshot high_bound = vector_table({1, 2, 3}, {1, 3, 2});
+  high_bound.rows = 1, high_bound.column_lower = 2147483646;
+  high_bound.values = {1, 3, 2};
+  const struct {
+    const char* what;
+    array_snapshot data;
+    plot_mode mode;
+  } cases[] = {
+      {"x straddling 0 beyond 2.3e305", vector_table({-3e305, 0, 3e305}, {1, 2, 3}),
+       plot_mode::vector},
+      {"x at the largest doubles", vector_table({-1.7e308, 0, 1.7e308}, {3, 1, 2}),
+       plot_mode::vector},
+      {"y alternating +-1e308", vector_table({0, 1, 2, 3}, {1e308, -1e308, 1e308, -1e308}),
+       plot_mode::vector},
+      {"lower bound 2147483646", high_bound, plot_mode::graph},
+  };
+  for (const auto& c : cases) {
+    bitmap b(640, 400);
+    paint_plot(b.dib.dc(), RECT{0, 0, 640, 400}, c.data, {c.mode, y_scale::linear, true});
+    GdiFlush();
+    EXPECT_GT(b.count(first_curve_colour), 20) << c.what << ": the curve is drawn";
+  }
+}
+
 // A plain DIB at the origin is drawn into directly, anything else through the back buffer:
 // both give the same pixels.
 TEST(PaintPlot, DirectAndBufferedPathsAgree) {
@@ -371,6 +398,32 @@ TEST_F(PlotWindow, NewDataKeepsAZoomAndRefitsAFit) {
   EXPECT_TRUE(g.fitted);
   EXPECT_EQ(g.x0, 1);  // columns 1..5
   EXPECT_EQ(g.x1, 5);
+}
+
+// "-" pressed over a thousand times, on a linear and then on a log axis: the view stops
+// growing at the end of the doubles, every paint and the PNG come through, and the log
+// axis's ticks stay few (they used to double in number with each press).
+TEST_F(PlotWindow, ZoomingFarOutStopsAndKeepsPainting) {
+  array_snapshot wide = vector_table({-3, 0, 3}, {0.5, 2, 40});
+  set_plot_data(w.plot, &wide, plot_mode::vector);
+  for (y_scale scale : {y_scale::linear, y_scale::log}) {
+    if (scale == y_scale::log) {
+      ASSERT_TRUE(run_plot_command(w.plot, cmd_y_log));
+    }
+    for (int i = 0; i < 1100; ++i) {
+      run_plot_command(w.plot, cmd_zoom_out);
+      if (i % 100 == 99) {
+        ASSERT_TRUE(pump_until([&] { return GetUpdateRect(w.plot, nullptr, FALSE) == FALSE; }))
+            << "press " << i;
+      }
+    }
+    plot_state z = get_plot_state(w.plot);
+    EXPECT_TRUE(std::isfinite(z.x0) && std::isfinite(z.x1) && z.x0 < z.x1);
+    EXPECT_LT(z.x0, -1e306) << "grew until an end reached the largest doubles";
+    EXPECT_GT(z.x1, 1e306);
+    std::vector<uint8_t> png = plot_window_png(w.plot, 400, 300);
+    EXPECT_GT(png.size(), 100u);
+  }
 }
 
 TEST_F(PlotWindow, ScaleCommands) {

@@ -27,7 +27,7 @@ TEST(Series, VectorAndGraphViewsOfASnapshot) {
   ASSERT_EQ(v.curves.size(), 2u);
   EXPECT_EQ(v.curves[0].row, 1);
   EXPECT_EQ(v.curves[1].y, (std::vector<double>{100, 200}));
-  EXPECT_EQ(v.column, (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(v.column, (std::vector<int64_t>{5, 6}));
   EXPECT_EQ(v.x_label, "row 0");
   EXPECT_EQ(v.y_label, "rows 1..2");
 
@@ -80,6 +80,76 @@ TEST(View, ZoomStopsWhereDoublesRunOut) {
   view_box w = zoom_about(wide, 0, 0, 4, 4);  // would overflow: stays as it was
   EXPECT_EQ(w, wide);
   EXPECT_EQ(sanitize({nan, 1, 0, 1}, v), v);
+}
+
+// Lower bounds near the top of the int32 range: the index axis goes on past it.
+TEST(Series, IndicesPastTheInt32Range) {
+  array_snapshot a;
+  a.rows = 3, a.columns = 3, a.row_lower = 2147483646, a.column_lower = 2147483646;
+  a.values.assign(9, 1.0);
+  plot_series g = make_series(a, plot_mode::graph);
+  EXPECT_EQ(g.x, (std::vector<double>{2147483646.0, 2147483647.0, 2147483648.0}));
+  EXPECT_EQ(g.column, (std::vector<int64_t>{2147483646, 2147483647, 2147483648}));
+  ASSERT_EQ(g.curves.size(), 3u);
+  EXPECT_EQ(g.curves[2].row, 2147483648);
+  EXPECT_EQ(g.y_label, "rows 2147483646..2147483648");
+  axis_range x = fit_x(g, 0);
+  EXPECT_EQ(x.lo, 2147483646.0);
+  EXPECT_EQ(x.hi, 2147483648.0);
+  plot_series v = make_series(a, plot_mode::vector);
+  EXPECT_EQ(v.curves.back().row, 2147483648);
+}
+
+// "-" pressed over and over: the view grows until an end would leave the doubles, then
+// stays; the mapping of that view still puts every visible x on the screen where it
+// belongs, and panning and zooming in still work there.
+TEST(View, ZoomOutStopsAtTheLimitOfTheDoubles) {
+  const struct {
+    view_box start;
+    double x, u;  // the point zoomed about
+  } cases[] = {
+      {{0, 10, 0, 8}, 5, 4},
+      {{-3e305, 3e305, -1, 1}, 0, 0},
+      {{1, 2, 1e300, 1e301}, 1.5, 1e300},
+      {{-5, 5, -1, 1}, 4.9, -0.9},
+  };
+  for (const auto& c : cases) {
+    view_box v = c.start;
+    for (int i = 0; i < 3000; ++i) {
+      v = zoom_about(v, c.x, c.u, 2, 2);
+      ASSERT_TRUE(std::isfinite(v.x0) && std::isfinite(v.x1) && std::isfinite(v.y0) &&
+                  std::isfinite(v.y1));
+      ASSERT_LT(v.x0, v.x1);
+      ASSERT_LT(v.y0, v.y1);
+    }
+    EXPECT_EQ(zoom_about(v, c.x, c.u, 2, 2), v) << "stopped";
+    EXPECT_GT(std::max({-v.x0, v.x1, -v.y0, v.y1}), 1e307) << "grew as far as it could";
+    view_mapping m = mapping(v);
+    EXPECT_DOUBLE_EQ(m.px(v.x0), 50);
+    EXPECT_DOUBLE_EQ(m.px(v.x1), 1050);
+    EXPECT_DOUBLE_EQ(m.py(v.y0), 820);
+    EXPECT_DOUBLE_EQ(m.py(v.y1), 20);
+    for (double x : {0.0, c.x, v.x0 / 2 + v.x1 / 2}) {
+      double p = m.px(x);
+      EXPECT_TRUE(p >= 50 && p <= 1050) << x << " at " << p;
+      EXPECT_NEAR(m.x_at(p), x, std::abs(v.x1 / 2 - v.x0 / 2) * 1e-12) << p;
+    }
+    view_box panned = pan_pixels(m, 100, 50);
+    EXPECT_TRUE(std::isfinite(panned.x0) && std::isfinite(panned.x1) && panned.x0 < panned.x1);
+    view_box in = zoom_about(v, m.x_at(300), m.u_at(300), 0.5, 0.5);
+    EXPECT_LT(in.x1 / 2 - in.x0 / 2, (v.x1 / 2 - v.x0 / 2) * 0.6) << in.x0 << " " << in.x1;
+  }
+  // A fit of data at both ends of the doubles shows all of it, not a fallback.
+  plot_series s;
+  s.x = {0, 1, 2, 3};
+  s.column = {1, 2, 3, 4};
+  s.curves.push_back({2, {1e308, -1e308, 1e308, -1e308}});
+  view_box f = fit_view(s, {});
+  EXPECT_LE(f.y0, -1e308);
+  EXPECT_GE(f.y1, 1e308);
+  view_mapping m = mapping(f);
+  EXPECT_TRUE(m.py(1e308) >= 20 && m.py(1e308) < 420) << m.py(1e308);
+  EXPECT_TRUE(m.py(-1e308) <= 820 && m.py(-1e308) > 420) << m.py(-1e308);
 }
 
 TEST(History, BackForwardAndANewViewDropsTheLaterOnes) {

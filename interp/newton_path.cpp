@@ -1,0 +1,97 @@
+#include "interp/newton_path.h"
+
+#include <cpuid.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// -1 until the first call of newton_path.
+int32_t current_path = -1;
+
+// The state components the operating system saves on a context switch (XCR0).
+uint64_t saved_state() {
+  uint32_t low = 0;
+  uint32_t high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+bool cpu_supports(const int32_t& path) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  if (path == newton_path_sse2) return (d & bit_SSE2) != 0;
+  // Wider registers need the instructions and an OS that saves the registers.
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  const uint64_t state = saved_state();
+  const uint64_t xmm_ymm = 0x6;
+  if ((state & xmm_ymm) != xmm_ymm) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  if (path == newton_path_avx2) return (b & bit_AVX2) != 0;
+  // Opmask, upper halves of ZMM0-15 and ZMM16-31.
+  const uint64_t zmm = 0xE0;
+  if (path == newton_path_avx512) return (b & bit_AVX512F) != 0 && (state & zmm) == zmm;
+  return false;
+}
+
+int32_t initial_path() {
+  const char* name = std::getenv("RUNGE_NEWTON_PATH");
+  const int32_t wanted = name ? newton_path_code(name) : -1;
+  return newton_path_available(wanted) ? wanted : newton_best_path();
+}
+
+}  // namespace
+
+bool newton_path_available(const int32_t& path) {
+  switch (path) {
+    case newton_path_scalar:
+      return true;
+    case newton_path_sse2:
+      return cpu_supports(path);
+#if defined(RUNGE_NEWTON_WIDE)
+    case newton_path_avx2:
+    case newton_path_avx512:
+      return cpu_supports(path);
+#endif
+    default:
+      return false;
+  }
+}
+
+int32_t newton_best_path() {
+  for (int32_t path = newton_path_avx512; path > newton_path_scalar; --path)
+    if (newton_path_available(path)) return path;
+  return newton_path_scalar;
+}
+
+int32_t newton_path() {
+  if (current_path < 0) current_path = initial_path();
+  return current_path;
+}
+
+int32_t newton_use_path(const int32_t& path) {
+  current_path = newton_path_available(path) ? path : newton_best_path();
+  return current_path;
+}
+
+const char* newton_path_name(const int32_t& path) {
+  switch (path) {
+    case newton_path_scalar:
+      return "scalar";
+    case newton_path_sse2:
+      return "sse2";
+    case newton_path_avx2:
+      return "avx2";
+    case newton_path_avx512:
+      return "avx512";
+    default:
+      return "unknown";
+  }
+}
+
+int32_t newton_path_code(const char* name) {
+  for (int32_t path = newton_path_scalar; path <= newton_path_avx512; ++path)
+    if (std::strcmp(name, newton_path_name(path)) == 0) return path;
+  return -1;
+}
