@@ -37,8 +37,7 @@ void layout(frame_state& s) {
   const int parts[] = {scale(shape_part_width, s.dpi), -1};
   SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   const int height = bottom > top ? bottom - top : 0;
-  for (const auto& v : s.views)
-    if (v->window() != nullptr) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
+  for (const auto& v : s.views) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
 }
 
 void set_status_part(const frame_state& s, int part, const std::wstring& text) {
@@ -139,12 +138,13 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
   if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty())
     return refuse_creation(s);
-  for (const view_registration& registration : s->registrations)
+  int id = id_first_view;
+  for (const view_registration& registration : s->registrations) {
     s->views.push_back(registration.make());
-  // Each view's window is made, and takes the data, when the view is first shown.
-  s->stale.assign(s->views.size(), true);
+    if (!s->views.back()->create(window, id++)) return refuse_creation(s);
+  }
+  s->stale.assign(s->views.size(), true);  // each view takes the data when first shown
   freshen(*s, s->current);
-  if (s->shown().window() == nullptr) return refuse_creation(s);
   ShowWindow(s->shown().window(), SW_SHOW);
   frame_opened();
   layout(*s);
@@ -198,8 +198,7 @@ void on_dpi_changed(frame_state& s, int dpi, const RECT& suggested) {
   SendMessageW(s.status, WM_SETFONT, reinterpret_cast<WPARAM>(s.font.get()), TRUE);
   SetWindowPos(s.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const auto& v : s.views)
-    if (v->window() != nullptr) v->dpi_changed();
+  for (const auto& v : s.views) v->dpi_changed();
   layout(s);
 }
 
@@ -226,7 +225,7 @@ bool on_query(frame_state& s, UINT message, LPARAM lparam, LRESULT& result) {
       break;
   }
   for (const auto& v : s.views)
-    if (v->window() != nullptr && v->answer(message, lparam, result)) return true;
+    if (v->answer(message, lparam, result)) return true;
   return false;
 }
 
@@ -306,13 +305,6 @@ void update_status(frame_state& s) {
 }
 
 void freshen(frame_state& s, std::size_t index) {
-  view& v = *s.views[index];
-  if (v.window() == nullptr) {
-    // Made on first use: a view never shown costs no window, fonts or layout.
-    if (!v.create(s.window, id_first_view + static_cast<int>(index))) return;
-    if (index != s.current) ShowWindow(v.window(), SW_HIDE);
-    layout(s);
-  }
   if (!s.stale[index]) return;
   s.views[index]->set_data(&s.source->data());
   s.stale[index] = false;
