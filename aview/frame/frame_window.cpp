@@ -10,6 +10,7 @@
 #include "aview/frame/keyboard_hook.h"
 #include "aview/frame/messages.h"
 #include "aview/win32/dpi.h"
+#include "aview/win32/fonts.h"
 #include "aview/win32/text.h"
 
 namespace aview {

@@ -45,18 +45,4 @@ int window_dpi(HWND window) {
   return dpi > 0 ? dpi : 96;
 }
 
-HFONT create_ui_font(int dpi) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  LOGFONTW font = metrics.lfMessageFont;
-  HDC screen = GetDC(nullptr);
-  const int system_dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  if (font.lfHeight == 0) font.lfHeight = -12;
-  font.lfHeight = MulDiv(font.lfHeight, dpi, system_dpi > 0 ? system_dpi : 96);
-  font.lfQuality = CLEARTYPE_QUALITY;
-  return CreateFontIndirectW(&font);
-}
-
 }  // namespace aview

@@ -25,7 +25,4 @@ inline int scale(int value, int dpi) {
   return MulDiv(value, dpi, 96);
 }
 
-// The system's message font at the given DPI.
-HFONT create_ui_font(int dpi);
-
 }  // namespace aview

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "tests/aview/gui_wait.h"
 #include "tests/aview/held_table.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
 using aview_test::held_table;
 using aview_test::only_viewer;
-using aview_test::pump_until;
+using test_support::pump_until;
 
 TEST(Allocate, ZeroFilledBlockOfAtLeastTheSizeInTheBaseWord) {
   for (int32_t bytes : {16000, 1, 0, 100003}) {
@@ -194,7 +194,8 @@ TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   // Let the watch timer run a few times.
   static int ticks;
   ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK { ++ticks; });
+  const UINT_PTR timer =
+      SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK { ++ticks; });
   EXPECT_TRUE(pump_until([] { return ticks >= 4; }));
   KillTimer(nullptr, timer);
   EXPECT_TRUE(IsWindow(viewer));
@@ -234,7 +235,8 @@ TEST(Close, DestroysTheWindowAndForgetsTheArray) {
     HWND viewer = only_viewer();
     ASSERT_NE(viewer, nullptr) << "cycle " << cycle;
     EXPECT_EQ(aview_test::cell_text(viewer, 1, 0), cycle == 1 ? L"100" : L"200");
-    EXPECT_EQ(aview_test::current_view(viewer), 0) << "cycle " << cycle << " opens in Table";
+    EXPECT_EQ(aview_test::current_view(viewer), aview::view_table)
+        << "cycle " << cycle << " opens in Table";
     table.status = 1;
     FAGLCLOSE(&table.descriptor, &table.status);
     EXPECT_EQ(table.status, AGL_STATUS_OK);

@@ -18,14 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/aview/gui_wait.h"
+#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
 
 namespace {
 
 using aview_test::held_table;
 using aview_test::only_viewer;
-using aview_test::pump_until;
+using test_support::pump_until;
 
 // Lets the viewer's 100 ms watch timer run at least `count` times.
 void let_ticks_pass(int count) {

@@ -13,14 +13,14 @@
 #include <sstream>
 #include <string>
 
-#include "tests/aview/gui_wait.h"
 #include "tests/aview/held_table.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
 using aview_test::held_table;
 using aview_test::only_viewer;
-using aview_test::pump_until;
+using test_support::pump_until;
 
 // Posts a key press to the window with the keyboard focus inside the viewer, as a user's
 // keystroke arrives: through the queue, not straight to a window procedure.
@@ -38,13 +38,14 @@ TEST(Views, SwitchByCommand) {
   table.watch_show_name("Views by command");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(aview_test::current_view(viewer), 0) << "a new window opens in Table";
+  EXPECT_EQ(aview_test::current_view(viewer), aview::view_table) << "a new window opens in Table";
   const struct {
     UINT command;
     int view;
-  } steps[] = {{aview::cmd_view_vector, 1}, {aview::cmd_view_graph, 2},
-               {aview::cmd_view_table, 0},  {aview::cmd_view_graph, 2},
-               {aview::cmd_view_vector, 1}, {aview::cmd_view_table, 0}};
+  } steps[] = {
+      {aview::cmd_view_vector, aview::view_vector}, {aview::cmd_view_graph, aview::view_graph},
+      {aview::cmd_view_table, aview::view_table},   {aview::cmd_view_graph, aview::view_graph},
+      {aview::cmd_view_vector, aview::view_vector}, {aview::cmd_view_table, aview::view_table}};
   for (const auto& step : steps) {
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(step.command, 0), 0);
     EXPECT_EQ(aview_test::current_view(viewer), step.view) << "after command " << step.command;
@@ -63,10 +64,14 @@ TEST(Views, SwitchByKeys) {
   const struct {
     WPARAM key;
     int view;
-  } steps[] = {{'V', 1}, {'G', 2}, {'T', 0}, {'G', 2}};
+  } steps[] = {{'V', aview::view_vector},
+               {'G', aview::view_graph},
+               {'T', aview::view_table},
+               {'G', aview::view_graph}};
   for (const auto& step : steps) {
     // Whichever child has the focus gets the key; the viewer's shortcuts apply to all.
-    HWND target = aview_test::current_view(viewer) == 0 ? table_child(viewer) : viewer;
+    HWND target =
+        aview_test::current_view(viewer) == aview::view_table ? table_child(viewer) : viewer;
     post_key(target, step.key);
     EXPECT_TRUE(pump_until([&] { return aview_test::current_view(viewer) == step.view; }))
         << "key " << static_cast<char>(step.key) << ": expected view " << step.view << ", shown "
@@ -84,8 +89,9 @@ TEST(Views, SwitchByToolbar) {
   const struct {
     UINT command;
     int view;
-  } clicks[] = {
-      {aview::cmd_view_graph, 2}, {aview::cmd_view_vector, 1}, {aview::cmd_view_table, 0}};
+  } clicks[] = {{aview::cmd_view_graph, aview::view_graph},
+                {aview::cmd_view_vector, aview::view_vector},
+                {aview::cmd_view_table, aview::view_table}};
   for (const auto& click : clicks) {
     RECT button{};
     ASSERT_TRUE(SendMessageW(toolbar, TB_GETRECT, click.command, reinterpret_cast<LPARAM>(&button)))
@@ -138,7 +144,7 @@ TEST(Views, ViewAndPlaceAreRememberedPerName) {
     table.watch_show_name("Remembered");
     HWND viewer = only_viewer();
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(aview_test::current_view(viewer), 2) << "cycle " << cycle;
+    EXPECT_EQ(aview_test::current_view(viewer), aview::view_graph) << "cycle " << cycle;
     RECT now{};
     GetWindowRect(viewer, &now);
     EXPECT_EQ(now.left, placed.left) << "cycle " << cycle;
@@ -149,7 +155,8 @@ TEST(Views, ViewAndPlaceAreRememberedPerName) {
   held_table other;
   other.watch_show_name("Another name");
   ASSERT_NE(only_viewer(), nullptr);
-  EXPECT_EQ(aview_test::current_view(only_viewer()), 0) << "a new name opens in Table";
+  EXPECT_EQ(aview_test::current_view(only_viewer()), aview::view_table)
+      << "a new name opens in Table";
 }
 
 TEST(Table, ShowsSixDigitsOrAllSeventeen) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interp/interp.h"
-#include "tests/doubles/recording_viewer.h"
+#include "tests/support/doubles/recording_viewer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interp/interp.h"
-#include "tests/doubles/recording_viewer.h"
+#include "tests/support/doubles/recording_viewer.h"
 
 int main() {
   set_fp_environment();

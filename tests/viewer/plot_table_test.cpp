@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/doubles/recording_viewer.h"
+#include "tests/support/doubles/recording_viewer.h"
 #include "viewer/plot_table.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
+#include "aview/win32/fonts.h"
 
 namespace aview::plot {
 namespace {
@@ -21,57 +22,11 @@ uint32_t curve_colour(std::size_t i) {
   return palette[i % std::size(palette)];
 }
 
-int CALLBACK face_exists(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-// The first installed face of a short list, found once per process.
-const wchar_t* ui_face() {
-  static const std::wstring face = [] {
-    const wchar_t* candidates[] = {L"Segoe UI", L"Tahoma", L"DejaVu Sans", L"Arial"};
-    HDC dc = CreateCompatibleDC(nullptr);
-    std::wstring found;
-    for (const wchar_t* c : candidates) {
-      LOGFONTW lf{};
-      lf.lfCharSet = DEFAULT_CHARSET;
-      wcsncpy(lf.lfFaceName, c, LF_FACESIZE - 1);
-      bool exists = false;
-      EnumFontFamiliesExW(dc, &lf, face_exists, reinterpret_cast<LPARAM>(&exists), 0);
-      if (exists) {
-        found = c;
-        break;
-      }
-    }
-    DeleteDC(dc);
-    if (found.empty()) {
-      NONCLIENTMETRICSW m{};
-      m.cbSize = sizeof m;
-      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
-      found = m.lfMessageFont.lfFaceName;
-    }
-    return found;
-  }();
-  return face.c_str();
-}
-
-HFONT make_font(int dpi, int points_x10, int weight, int escapement) {
-  LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(points_x10, dpi, 720);
-  lf.lfWeight = weight;
-  lf.lfEscapement = lf.lfOrientation = escapement;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = CLEARTYPE_QUALITY;
-  lf.lfOutPrecision = OUT_TT_PRECIS;
-  wcsncpy(lf.lfFaceName, ui_face(), LF_FACESIZE - 1);
-  return CreateFontIndirectW(&lf);
-}
-
 void ensure_fonts(render_cache& c, int dpi) {
   if (c.font_dpi == dpi && c.text) return;
-  c.text.reset(make_font(dpi, 90, FW_NORMAL, 0));
-  c.vertical.reset(make_font(dpi, 90, FW_NORMAL, 900));
-  c.title.reset(make_font(dpi, 105, FW_SEMIBOLD, 0));
+  c.text.reset(create_picture_font(dpi, 90, FW_NORMAL, 0));
+  c.vertical.reset(create_picture_font(dpi, 90, FW_NORMAL, 900));
+  c.title.reset(create_picture_font(dpi, 105, FW_SEMIBOLD, 0));
   c.font_dpi = dpi;
 }
 

@@ -1,4 +1,4 @@
-// The plot child window: state, mouse and keyboard handling, notifications to the parent.
+// The plot child window: its messages (mouse, keys, paint, size) and public functions.
 #include "aview/views/plot/plot_window.h"
 
 #include <windowsx.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "aview/views/plot/plot_render.h"
+#include "aview/views/plot/plot_window_state.h"
 #include "aview/views/plot/png.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/text.h"
@@ -18,184 +18,6 @@ namespace aview::plot {
 namespace {
 
 constexpr wchar_t class_name[] = L"AViewPlot";
-constexpr double wheel_step = 0.85;  // view scale per wheel notch
-constexpr int drag_threshold = 4;    // pixels before a drag counts
-
-enum class drag_kind { none, zoom, pan };
-
-struct plot_window_state {
-  HWND hwnd = nullptr;
-  const array_snapshot* data = nullptr;
-  plot_mode mode = plot_mode::vector;
-  plot_series series;
-  axis_transform transform;
-  y_profile profile;
-  bool markers = false;
-  view_history history;
-  view_box fitted;              // the fitted view of the current data
-  bool last_was_wheel = false;  // wheel notches in a row make one history step
-  int dpi = 96;
-  render_cache cache;
-  view_mapping mapping;  // of the last layout
-  bool mapping_valid = false;
-
-  drag_kind drag = drag_kind::none;
-  POINT drag_from{}, drag_to{};
-  view_mapping drag_mapping;
-  bool pan_moved = false;
-
-  bool tracking = false;  // TrackMouseEvent is armed
-  bool cursor_inside = false;
-  POINT cursor{};
-  nearest_hit nearest;
-};
-
-plot_window_state* state_of(HWND hwnd) {
-  return reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
-render_input input_of(const plot_window_state& s) {
-  render_input in;
-  in.series = &s.series;
-  in.transform = s.transform;
-  in.view = s.history.current();
-  in.markers = s.markers;
-  in.dpi = s.dpi;
-  return in;
-}
-
-void update_layout(plot_window_state& s) {
-  RECT rc;
-  GetClientRect(s.hwnd, &rc);
-  // Nothing to lay out yet (a view that has not taken data): no fonts, no text measured.
-  if (s.series.curves.empty() || s.series.points() == 0) {
-    s.mapping_valid = false;
-    return;
-  }
-  s.mapping = layout_plot(input_of(s), rc.right, rc.bottom, s.cache);
-  s.mapping_valid =
-      rc.right > 0 && rc.bottom > 0 && !s.series.curves.empty() && s.series.points() > 0;
-}
-
-void notify_status(plot_window_state& s) {
-  HWND parent = GetParent(s.hwnd);
-  if (!parent) return;
-  plot_status_notify n{};
-  n.header.hwndFrom = s.hwnd;
-  n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
-  n.header.code = plot_notify_status;
-  std::wstring text;
-  if (s.cursor_inside && s.mapping_valid) {
-    n.cursor_inside = true;
-    n.cursor_x = s.mapping.x_at(s.cursor.x);
-    n.cursor_y = s.transform.inverse(s.mapping.u_at(s.cursor.y));
-    text = L"x = " + from_ascii(format_value(n.cursor_x)) + L"   y = " +
-           from_ascii(format_value(n.cursor_y));
-    if (s.nearest.found) {
-      n.has_nearest = true;
-      n.column = s.series.column[s.nearest.point];
-      n.row = s.series.curves[s.nearest.curve].row;
-      n.x = s.series.x[s.nearest.point];
-      n.y = s.series.curves[s.nearest.curve].y[s.nearest.point];
-      text += L"      nearest: column " + std::to_wstring(n.column);
-      if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
-      text +=
-          L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
-    }
-  } else if (s.mapping_valid) {
-    text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
-    if (s.transform.scale != y_scale::symlog && suggest_symlog(s.profile))
-      text =
-          L"The values span many decades on both sides of zero: try the symlog y axis.   " + text;
-  }
-  wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
-  SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
-}
-
-void refresh_nearest(plot_window_state& s) {
-  s.nearest = {};
-  if (s.cursor_inside && s.mapping_valid && s.mapping.inside(s.cursor.x, s.cursor.y))
-    s.nearest = find_nearest(s.series, s.transform, s.mapping, s.cursor.x, s.cursor.y);
-}
-
-// After any change of data, view or size: new layout, nearest point, repaint, status.
-void changed(plot_window_state& s) {
-  update_layout(s);
-  refresh_nearest(s);
-  InvalidateRect(s.hwnd, nullptr, FALSE);
-  notify_status(s);
-}
-
-void go_to(plot_window_state& s, const view_box& v) {
-  s.history.go(v);
-  s.last_was_wheel = false;
-  changed(s);
-}
-
-void refit(plot_window_state& s) {
-  s.profile = profile_y(s.series);
-  s.transform.c = symlog_constant(s.profile);
-  if (s.transform.scale == y_scale::log && !s.profile.any_positive)
-    s.transform.scale = y_scale::linear;
-  s.fitted = fit_view(s.series, s.transform);
-  s.history.reset(s.fitted);
-}
-
-bool set_scale(plot_window_state& s, y_scale scale) {
-  if (scale == s.transform.scale) return false;
-  y_profile p = profile_y(s.series);
-  if (scale == y_scale::log && !p.any_positive) return false;
-  const bool was_fitted = s.history.current() == s.fitted;
-  view_box v = s.history.current();
-  s.transform.scale = scale;
-  s.transform.c = symlog_constant(p);
-  s.fitted = fit_view(s.series, s.transform);
-  // The y units change with the scale: earlier views no longer mean anything.
-  axis_range y = fit_y(s.series, s.transform, 0.05);
-  s.history.reset(was_fitted ? s.fitted : sanitize({v.x0, v.x1, y.lo, y.hi}, s.fitted));
-  s.last_was_wheel = false;
-  changed(s);
-  return true;
-}
-
-bool run_command(plot_window_state& s, command_id command) {
-  const view_box& v = s.history.current();
-  switch (command) {
-    case cmd_fit:
-      if (v == s.fitted) return false;
-      go_to(s, s.fitted);
-      return true;
-    case cmd_back:
-      if (!s.history.back()) return false;
-      s.last_was_wheel = false;
-      changed(s);
-      return true;
-    case cmd_forward:
-      if (!s.history.forward()) return false;
-      s.last_was_wheel = false;
-      changed(s);
-      return true;
-    case cmd_zoom_in:
-    case cmd_zoom_out: {
-      double f = command == cmd_zoom_in ? 0.5 : 2.0;
-      go_to(s, zoom_about(v, v.x0 / 2 + v.x1 / 2, v.y0 / 2 + v.y1 / 2, f, f));
-      return true;
-    }
-    case cmd_markers:
-      s.markers = !s.markers;
-      changed(s);
-      return true;
-    case cmd_y_linear:
-      return set_scale(s, y_scale::linear);
-    case cmd_y_log:
-      return set_scale(s, y_scale::log);
-    case cmd_y_symlog:
-      return set_scale(s, y_scale::symlog);
-    default:  // not the plot's
-      return false;
-  }
-}
-
 // --- message handlers ---
 
 bool on_create(HWND hwnd) {

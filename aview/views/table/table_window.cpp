@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "aview/core/number_format.h"
+#include "aview/views/table/table_state.h"
 #include "aview/win32/dpi.h"
+#include "aview/win32/fonts.h"
 #include "aview/win32/handles.h"
 #include "aview/win32/text.h"
 
@@ -17,28 +18,8 @@ namespace {
 
 constexpr wchar_t table_class_name[] = L"AView110Table";
 
-struct table_state {
-  HWND window = nullptr;
-  const array_snapshot* data = nullptr;
-  int digits = short_digits;
-  int dpi = 96;
-  gdi_object<HFONT> font;
-  int cell_width = 80;
-  int cell_height = 20;
-  int header_width = 40;
-  int32_t first_row = 0;
-  int32_t first_column = 0;
-};
-
 table_state* state_of(HWND window) {
   return reinterpret_cast<table_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-int32_t rows_of(const table_state& s) {
-  return s.data == nullptr ? 0 : s.data->rows;
-}
-int32_t columns_of(const table_state& s) {
-  return s.data == nullptr ? 0 : s.data->columns;
 }
 
 int text_width(HDC dc, const std::wstring& text) {
@@ -68,16 +49,6 @@ void measure(table_state& s) {
     s.header_width = std::max(s.header_width, scale(36, s.dpi));
   }
   ReleaseDC(s.window, dc);
-}
-
-int visible_rows(const table_state& s, const RECT& client) {
-  return std::max(1,
-                  static_cast<int>((client.bottom - client.top - s.cell_height) / s.cell_height));
-}
-
-int visible_columns(const table_state& s, const RECT& client) {
-  return std::max(1,
-                  static_cast<int>((client.right - client.left - s.header_width) / s.cell_width));
 }
 
 void clamp_position(table_state& s) {
@@ -141,85 +112,6 @@ int32_t scroll_target(HWND window, int bar, int code, int32_t position, int page
       return info.nMax;
     default:
       return position;
-  }
-}
-
-void draw_cell_text(HDC dc, const std::wstring& text, RECT cell, int pad, UINT align) {
-  cell.left += pad;
-  cell.right -= pad;
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
-            align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-}
-
-void paint_grid(table_state& s, HDC dc, const RECT& area) {
-  const COLORREF header_back = RGB(240, 240, 242);
-  const COLORREF line = RGB(218, 220, 224);
-  gdi_object<HBRUSH> white(CreateSolidBrush(RGB(255, 255, 255)));
-  gdi_object<HBRUSH> header(CreateSolidBrush(header_back));
-  gdi_object<HPEN> pen(CreatePen(PS_SOLID, 1, line));
-  FillRect(dc, &area, white.get());
-  selection font(dc, s.font.get());
-  selection pen_selected(dc, pen.get());
-  SetBkMode(dc, TRANSPARENT);
-
-  RECT top{area.left, area.top, area.right, area.top + s.cell_height};
-  RECT left{area.left, area.top, area.left + s.header_width, area.bottom};
-  FillRect(dc, &top, header.get());
-  FillRect(dc, &left, header.get());
-  if (s.data == nullptr) return;
-
-  const int pad = scale(6, s.dpi);
-  if (s.data->rows == 0 || s.data->columns == 0) {
-    // However large the other extent, there is nothing to list.
-    SetTextColor(dc, RGB(90, 90, 100));
-    RECT rest{area.left + s.header_width, area.top + s.cell_height, area.right, area.bottom};
-    DrawTextW(dc, L"no elements", -1, &rest, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    return;
-  }
-  const int32_t rows = rows_of(s);
-  const int32_t columns = columns_of(s);
-  const int32_t last_row = std::min<int32_t>(rows, s.first_row + visible_rows(s, area) + 1);
-  const int32_t last_column =
-      std::min<int32_t>(columns, s.first_column + visible_columns(s, area) + 1);
-
-  SetTextColor(dc, RGB(90, 90, 100));
-  for (int32_t c = s.first_column; c < last_column; ++c) {
-    const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
-    RECT cell{x, area.top, x + s.cell_width, area.top + s.cell_height};
-    draw_cell_text(dc, std::to_wstring(static_cast<int64_t>(s.data->column_lower) + c), cell, pad,
-                   DT_RIGHT);
-  }
-  for (int32_t r = s.first_row; r < last_row; ++r) {
-    const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height;
-    RECT cell{area.left, y, area.left + s.header_width, y + s.cell_height};
-    draw_cell_text(dc, std::to_wstring(static_cast<int64_t>(s.data->row_lower) + r), cell, pad,
-                   DT_RIGHT);
-  }
-
-  SetTextColor(dc, RGB(20, 20, 24));
-  for (int32_t r = s.first_row; r < last_row; ++r) {
-    const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height;
-    for (int32_t c = s.first_column; c < last_column; ++c) {
-      const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
-      RECT cell{x, y, x + s.cell_width, y + s.cell_height};
-      draw_cell_text(dc, from_ascii(format_value(s.data->at(r, c), s.digits)), cell, pad, DT_RIGHT);
-    }
-  }
-
-  // Grid lines: below each row, right of each column, and the header edges.
-  const int grid_right = std::min<int>(
-      area.right, area.left + s.header_width + (last_column - s.first_column) * s.cell_width);
-  const int grid_bottom = std::min<int>(
-      area.bottom, area.top + s.cell_height + (last_row - s.first_row) * s.cell_height);
-  for (int32_t r = s.first_row; r <= last_row; ++r) {
-    const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height - 1;
-    MoveToEx(dc, area.left, y, nullptr);
-    LineTo(dc, grid_right, y);
-  }
-  for (int32_t c = s.first_column; c <= last_column; ++c) {
-    const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width - 1;
-    MoveToEx(dc, x, area.top, nullptr);
-    LineTo(dc, x, grid_bottom);
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "aview/views/plot/plot_window.h"
 #include "aview/win32/dib_surface.h"
+#include "tests/support/gui_wait.h"
 
 namespace aview::plot {
 namespace {
@@ -23,20 +24,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t first_curve_colour = 0x1F5FBF;
 
-// Pumps messages until the predicate holds or the deadline passes.
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  MSG msg;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
+using test_support::pump_until;
 
 array_snapshot vector_table(std::vector<double> x, std::vector<double> y) {
   array_snapshot a;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "tests/app/e2e/driver.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// Waiting in GUI tests: pump this thread's messages until a condition holds or a deadline
-// passes. Never a fixed sleep.
+// Waiting in GUI tests of every folder: pump this thread's messages until a condition holds or a
+// deadline passes. Never a fixed sleep.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 
-namespace aview_test {
+namespace test_support {
 
 inline void pump_pending() {
   MSG message;
@@ -28,4 +28,4 @@ inline bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = 500
   }
 }
 
-}  // namespace aview_test
+}  // namespace test_support

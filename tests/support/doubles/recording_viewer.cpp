@@ -1,4 +1,4 @@
-#include "tests/doubles/recording_viewer.h"
+#include "tests/support/doubles/recording_viewer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,61 @@
+// The plot window's state and the operations on it that do not depend on a message: what
+// the message handlers (plot_window.cpp) and the public functions share.
+#pragma once
+
+#include <windows.h>
+
+#include "aview/views/plot/plot_render.h"
+#include "aview/views/plot/plot_window.h"
+
+namespace aview::plot {
+
+constexpr double wheel_step = 0.85;  // view scale per wheel notch
+constexpr int drag_threshold = 4;    // pixels before a drag counts
+
+enum class drag_kind { none, zoom, pan };
+
+struct plot_window_state {
+  HWND hwnd = nullptr;
+  const array_snapshot* data = nullptr;
+  plot_mode mode = plot_mode::vector;
+  plot_series series;
+  axis_transform transform;
+  y_profile profile;
+  bool markers = false;
+  view_history history;
+  view_box fitted;              // the fitted view of the current data
+  bool last_was_wheel = false;  // wheel notches in a row make one history step
+  int dpi = 96;
+  render_cache cache;
+  view_mapping mapping;  // of the last layout
+  bool mapping_valid = false;
+
+  drag_kind drag = drag_kind::none;
+  POINT drag_from{}, drag_to{};
+  view_mapping drag_mapping;
+  bool pan_moved = false;
+
+  bool tracking = false;  // TrackMouseEvent is armed
+  bool cursor_inside = false;
+  POINT cursor{};
+  nearest_hit nearest;
+};
+
+plot_window_state* state_of(HWND hwnd);
+render_input input_of(const plot_window_state& s);
+// The plot area for the current size, data and view.
+void update_layout(plot_window_state& s);
+// Tells the parent the status text (WM_NOTIFY plot_notify_status).
+void notify_status(plot_window_state& s);
+void refresh_nearest(plot_window_state& s);
+// After any change of data, view or size: new layout, nearest point, repaint, status.
+void changed(plot_window_state& s);
+// A new current view in the history.
+void go_to(plot_window_state& s, const view_box& v);
+// The fit of new data: profile, symlog constant, history reset.
+void refit(plot_window_state& s);
+bool set_scale(plot_window_state& s, y_scale scale);
+// The plot's commands (plot_window.h); false when one does nothing now.
+bool run_command(plot_window_state& s, command_id command);
+
+}  // namespace aview::plot
