@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/gui_wait.h"
 #include "tests/aview/held_table.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -27,12 +27,18 @@ using aview_test::held_table;
 using aview_test::only_viewer;
 using test_support::pump_until;
 
+int ticks_passed;
+
+// With the Win32 calling convention, so that the i686 build takes it as a TIMERPROC.
+void CALLBACK count_tick(HWND, UINT, UINT_PTR, DWORD) {
+  ++ticks_passed;
+}
+
 // Lets the viewer's 100 ms watch timer run at least `count` times.
 void let_ticks_pass(int count) {
-  static int ticks;
-  ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
-  EXPECT_TRUE(pump_until([count] { return ticks >= count; }));
+  ticks_passed = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, count_tick);
+  EXPECT_TRUE(pump_until([count] { return ticks_passed >= count; }));
   KillTimer(nullptr, timer);
 }
 
