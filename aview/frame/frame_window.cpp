@@ -362,10 +362,7 @@ HWND create_frame(const frame_args& args) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_title(*s);
   apply_memory(*s);
-  // Shown on top without taking activation: the caller keeps the keyboard (the program's
-  // wait dialog comes up and takes it at once), and a click activates the viewer. Saves one
-  // activation and deactivation of the frame.
-  ShowWindow(window, SW_SHOWNOACTIVATE);
+  ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   return window;
 }
