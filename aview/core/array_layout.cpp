@@ -72,8 +72,21 @@ void read_array(uintptr_t base, const array_layout& layout, array_snapshot& snap
     snapshot.values.clear();
     return;
   }
-  snapshot.values.resize(static_cast<std::size_t>(layout.rows) *
-                         static_cast<std::size_t>(layout.columns));
+  const std::size_t count =
+      static_cast<std::size_t>(layout.rows) * static_cast<std::size_t>(layout.columns);
+  // The common layout, columns packed one after the other: one copy of the run.
+  if (layout.row_stride == 8 && layout.column_stride == 8 * static_cast<int64_t>(layout.rows)) {
+    const uintptr_t start = base + static_cast<uintptr_t>(layout.first);
+    if (start % alignof(double) == 0) {
+      const auto* first = reinterpret_cast<const double*>(start);
+      snapshot.values.assign(first, first + count);
+    } else {
+      snapshot.values.resize(count);
+      std::memcpy(snapshot.values.data(), reinterpret_cast<const void*>(start), count * 8);
+    }
+    return;
+  }
+  snapshot.values.resize(count);
   std::size_t k = 0;
   for (int32_t c = 0; c < layout.columns; ++c)
     for (int32_t r = 0; r < layout.rows; ++r) snapshot.values[k++] = element(base, layout, r, c);

@@ -115,19 +115,36 @@ void text_out(HDC dc, int x, int y, const std::wstring& s) {
   TextOutW(dc, x, y, s.c_str(), static_cast<int>(s.size()));
 }
 
+// The cached polylines still fit: same series, mapping, axis and margin.
+bool same_lines(const render_cache& c, const plot_series& ser, const view_mapping& m,
+                const axis_transform& t, double margin) {
+  const screen_rect& a = c.lines_map.area;
+  return c.lines_of == &ser && c.lines.size() == ser.curves.size() && c.lines_map.view == m.view &&
+         a.left == m.area.left && a.top == m.area.top && a.right == m.area.right &&
+         a.bottom == m.area.bottom && c.lines_transform.scale == t.scale &&
+         c.lines_transform.c == t.c && c.lines_margin == margin;
+}
+
 void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cache& c) {
   const auto& a = l.map.area;
   const clip_box clip{static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1,
                       static_cast<int>(a.right), static_cast<int>(a.bottom)};
   const double s = l.m.s;
   const plot_series& ser = *in.series;
+  if (!same_lines(c, ser, l.map, in.transform, 4 * s)) {
+    c.lines.resize(ser.curves.size());
+    for (std::size_t k = 0; k < ser.curves.size(); ++k)
+      build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines[k]);
+    c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
+    c.lines_margin = 4 * s;
+    c.layer_valid = false;
+  }
   for (std::size_t k = 0; k < ser.curves.size(); ++k) {
-    build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines);
-    c.raster.stroke(cv, clip, c.lines.points.data(), c.lines.counts.data(), c.lines.counts.size(),
+    const polylines& lines = c.lines[k];
+    c.raster.stroke(cv, clip, lines.points.data(), lines.counts.data(), lines.counts.size(),
                     1.6 * s, curve_colour(k));
-    if (!c.lines.singles.empty())
-      c.raster.dots(cv, clip, c.lines.singles.data(), c.lines.singles.size(), 1.6 * s,
-                    curve_colour(k));
+    if (!lines.singles.empty())
+      c.raster.dots(cv, clip, lines.singles.data(), lines.singles.size(), 1.6 * s, curve_colour(k));
     if (in.markers) {
       std::vector<fpoint> pts;
       for (std::size_t i = 0; i < ser.points(); ++i) {
@@ -139,6 +156,14 @@ void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cac
       c.raster.dots(cv, clip, pts.data(), pts.size(), 2.4 * s, curve_colour(k));
     }
   }
+}
+
+void draw_highlight(canvas& cv, const layout& l, const render_input& in, render_cache& c) {
+  const auto& a = l.map.area;
+  const clip_box clip{static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1,
+                      static_cast<int>(a.right), static_cast<int>(a.bottom)};
+  const double s = l.m.s;
+  const plot_series& ser = *in.series;
   if (in.highlight && in.highlight->found && in.highlight->curve < ser.curves.size()) {
     const auto& h = *in.highlight;
     double u = in.transform.forward(ser.curves[h.curve].y[h.point]);
@@ -288,6 +313,25 @@ bool direct_canvas(HDC target, const RECT& area, canvas& cv) {
   return true;
 }
 
+// The kept layer is this frame's grid and curves.
+bool layer_fits(const render_cache& c, const layout& l, const render_input& in, int width,
+                int height) {
+  return c.layer_valid && c.layer_width == width && c.layer_height == height &&
+         c.layer_dpi == in.dpi && c.layer_markers == in.markers &&
+         same_lines(c, *in.series, l.map, in.transform, 4 * l.m.s);
+}
+
+void keep_layer(const canvas& cv, const render_input& in, render_cache& c) {
+  const auto w = static_cast<std::size_t>(cv.width);
+  c.layer.resize(w * static_cast<std::size_t>(cv.height));
+  for (int y = 0; y < cv.height; ++y)
+    std::copy_n(cv.pixels + y * cv.stride, cv.width,
+                c.layer.data() + static_cast<std::size_t>(y) * w);
+  c.layer_width = cv.width, c.layer_height = cv.height, c.layer_dpi = in.dpi;
+  c.layer_markers = in.markers;
+  c.layer_valid = true;
+}
+
 view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   const int width = cv.width, height = cv.height;
   GdiFlush();
@@ -301,8 +345,16 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   }
   layout l = compute_layout(dc, in, width, height, c);
   used = l.map;
-  draw_grid(cv, l.map, l.x_ticks, l.y_ticks);
-  draw_curves(cv, l, in, c);
+  if (layer_fits(c, l, in, width, height)) {
+    for (int y = 0; y < height; ++y)
+      std::copy_n(c.layer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                  width, cv.pixels + y * cv.stride);
+  } else {
+    draw_grid(cv, l.map, l.x_ticks, l.y_ticks);
+    draw_curves(cv, l, in, c);
+    keep_layer(cv, in, c);
+  }
+  draw_highlight(cv, l, in, c);
   draw_frame_and_ticks(cv, l.map, l.x_ticks, l.y_ticks, to_pixel(5 * l.m.s), to_pixel(3 * l.m.s));
   draw_legend(dc, cv, l, in, c);
   GdiFlush();

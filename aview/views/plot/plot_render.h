@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/raster.h"
 #include "aview/views/plot/series.h"
@@ -25,13 +27,26 @@ struct render_input {
 };
 
 // Reused between frames: the back buffer, the fonts of one DPI, the rasterizer's coverage,
-// the polyline points.
+// and each curve's polylines (and their picture) for as long as the series, its mapping and
+// its axis stay the same; forget_lines() when the series changes in place.
 struct render_cache {
   dib_surface surface;
   rasterizer raster;
-  polylines lines;
+  std::vector<polylines> lines;  // one per curve
+  const plot_series* lines_of = nullptr;
+  view_mapping lines_map;
+  axis_transform lines_transform;
+  double lines_margin = 0;
+  // The grid and curves as last drawn, before highlight, frame, legend and labels: a frame
+  // of the same lines, size and markers starts from a copy of it.
+  std::vector<uint32_t> layer;
+  int layer_width = 0, layer_height = 0, layer_dpi = 0;
+  bool layer_markers = false;
+  bool layer_valid = false;
   int font_dpi = 0;
   gdi_object<HFONT> text, vertical, title;
+
+  void forget_lines() { lines_of = nullptr, layer_valid = false; }
 };
 
 // Where the plot area lies for this input in an area of this size (text metrics decide the

@@ -298,6 +298,7 @@ void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
   s->data = data;
   s->mode = mode;
   s->series = data ? make_series(*data, mode) : plot_series{};
+  s->cache.forget_lines();
   if (keep_view) {
     // The user's zoom stays (in the same y units); Home goes to the fit of the new data.
     s->profile = profile_y(s->series);

@@ -26,6 +26,11 @@ render_input input_of(const plot_window_state& s) {
 void update_layout(plot_window_state& s) {
   RECT rc;
   GetClientRect(s.hwnd, &rc);
+  // Nothing to lay out yet (a view that has not taken data): no fonts, no text measured.
+  if (s.series.curves.empty() || s.series.points() == 0) {
+    s.mapping_valid = false;
+    return;
+  }
   s.mapping = layout_plot(input_of(s), rc.right, rc.bottom, s.cache);
   s.mapping_valid =
       rc.right > 0 && rc.bottom > 0 && !s.series.curves.empty() && s.series.points() > 0;

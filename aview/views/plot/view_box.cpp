@@ -1,5 +1,7 @@
 #include "aview/views/plot/view_box.h"
 
+#include "aview/views/plot/column_reduce.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,27 +142,48 @@ nearest_hit find_nearest(const plot_series& s, const axis_transform& t, const vi
 }
 
 void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
-                     const axis_transform& t, const view_mapping& m, double margin,
-                     polylines& out) {
+                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
+                     bool per_column) {
   out.clear();
   const screen_rect box{m.area.left - margin, m.area.top - margin, m.area.right + margin,
                         m.area.bottom + margin};
   const std::size_t n = std::min(x.size(), y.size());
-  std::size_t run = 0;  // points in the open polyline
+  column_reducer reducer;
+  std::size_t begin = 0;  // first point of the open polyline in out.points
+  std::size_t run = 0;    // points added to the open polyline
+  auto open = [&](fpoint p) {
+    begin = out.points.size();
+    run = 1;
+    if (per_column) {
+      reducer.start(out.points);
+      reducer.add(p);
+    } else {
+      out.points.push_back(p);
+    }
+  };
+  auto extend = [&](fpoint p) {
+    ++run;
+    if (per_column)
+      reducer.add(p);
+    else
+      out.points.push_back(p);
+  };
   auto close = [&] {
+    if (run > 0 && per_column) reducer.finish();
     if (run == 1) {
       out.singles.push_back(out.points.back());
       out.points.pop_back();
     } else if (run > 1) {
-      out.counts.push_back(run);
+      out.counts.push_back(out.points.size() - begin);
     }
     run = 0;
   };
   bool have_prev = false;
   fpoint prev;
   bool prev_open = false;  // prev is the end of the open polyline
+  const bool linear = t.scale == y_scale::linear;
   for (std::size_t i = 0; i < n; ++i) {
-    double u = t.forward(y[i]);
+    double u = linear ? y[i] : t.forward(y[i]);
     if (!finite(x[i]) || !finite(u)) {
       close();
       have_prev = false;
@@ -178,14 +201,16 @@ void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
       prev_open = false;
       if (p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom) {
         // Start a polyline here; a lone point stays a single if nothing follows.
-        out.points.push_back(p);
-        run = 1;
+        open(p);
         prev_open = true;
       }
       continue;
     }
-    double t0, t1;
-    if (!clip(prev, p, box, t0, t1)) {
+    double t0 = 0, t1 = 1;
+    // Both ends inside: what clip() would find, without its divisions.
+    const bool inside =
+        prev_open && p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+    if (!inside && !clip(prev, p, box, t0, t1)) {
       close();
       prev = p, prev_open = false;
       continue;
@@ -194,11 +219,9 @@ void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
     fpoint b{prev.x + t1 * (p.x - prev.x), prev.y + t1 * (p.y - prev.y)};
     if (!prev_open || t0 > 0) {
       close();
-      out.points.push_back(a);
-      run = 1;
+      open(a);
     }
-    out.points.push_back(b);
-    ++run;
+    extend(b);
     prev_open = t1 == 1;
     if (!prev_open) close();
     prev = p;

@@ -119,7 +119,8 @@ struct fpoint {
 };
 // Pixel polylines of one curve, clipped to the area widened by `margin` pixels; a
 // non-finite value ends a polyline (a gap). counts[i] points per polyline, each >= 2;
-// single finite points between gaps come back in `singles`.
+// single finite points between gaps come back in `singles`. `per_column` thins each polyline
+// to the points that can show at pixel size (column_reduce.h).
 struct polylines {
   std::vector<fpoint> points;
   std::vector<std::size_t> counts;
@@ -127,6 +128,7 @@ struct polylines {
   void clear() { points.clear(), counts.clear(), singles.clear(); }
 };
 void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
-                     const axis_transform& t, const view_mapping& m, double margin, polylines& out);
+                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
+                     bool per_column = true);
 
 }  // namespace aview::plot

@@ -1,0 +1,204 @@
+// The viewer on large arrays, through the library's own exports and windows: time to open
+// (watch, show and name, up to the Table painted), to switch to the Vector view (first
+// paint), to redraw the Vector view at the same view and after a zoom, to scroll the table
+// a page, the watch thread's look at an unwritten block of that size (GetWriteWatch), and
+// the check on the caller's thread once the block was written (compare, and the copy when
+// it changed), at 10^3, 10^5 and 10^7 points of a 2-row and a 1-row array. The Vector view is
+// sized 1280 x 800. Best of several rounds, in milliseconds; run under Wine.
+//   aview_large_bench [MAX_POINTS]
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "aview/aview.h"
+#include "aview/core/commands.h"
+#include "aview/frame/frame_window.h"
+#include "aview/frame/messages.h"
+
+namespace {
+
+double now_ms() {
+  static const double period = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return 1000.0 / static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * period;
+}
+
+double best_of(int rounds, const std::function<void()>& body) {
+  double best = 1e300;
+  for (int r = 0; r < rounds; ++r) {
+    const double t0 = now_ms();
+    body();
+    best = std::min(best, now_ms() - t0);
+  }
+  return best;
+}
+
+void pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+HWND largest_visible_child(HWND parent) {
+  HWND best = nullptr;
+  LONG area = 0;
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetClientRect(child, &r);
+    if (IsWindowVisible(child) && r.right * r.bottom > area)
+      best = child, area = r.right * r.bottom;
+  }
+  return best;
+}
+
+void command(HWND frame, unsigned id) {
+  SendMessageW(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void repaint_now(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+struct held {
+  agl_descriptor d{};
+  int32_t status = 0;
+  held(int32_t rows, int32_t columns) {
+    d.element_length = 8;
+    d.flags = uint32_t{AGL_TYPE_REAL8} << AGL_TYPE_SHIFT;
+    d.rank = 2;
+    d.dims[0] = {rows, 8, 1};
+    d.dims[1] = {columns, 8 * rows, 1};
+    const int64_t bytes = int64_t{8} * rows * columns;
+    if (bytes > INT32_MAX || agl_allocate(static_cast<int32_t>(bytes), &d, 0) != 0) {
+      d.base = 0;
+      return;
+    }
+    d.flags |= AGL_FLAG_ALLOCATED;
+    d.offset = -(8 + 8 * rows);
+    auto* v = reinterpret_cast<double*>(d.base);
+    for (int32_t j = 0; j < columns; ++j) {
+      const double x = -5 + 10.0 * j / std::max(1, columns - 1);
+      const double y = 1 / (1 + x * x) + 0.05 * std::sin(j * 12.9898);
+      if (rows == 1) {
+        v[j] = y;
+      } else {
+        v[2 * j] = x;
+        v[2 * j + 1] = y;
+      }
+    }
+  }
+  ~held() {
+    if (d.base == 0) return;
+    FAGLCLOSE(&d, &status);
+    agl_deallocate(reinterpret_cast<void*>(d.base), 2);
+  }
+};
+
+void run(int32_t rows, int32_t points) {
+  const double t_open = now_ms();
+  held h(rows, points);
+  if (h.d.base == 0) {
+    std::printf("%d x %-9d could not allocate\n", rows, points);
+    return;
+  }
+  const double filled = now_ms();
+  const std::string name = "large " + std::to_string(rows) + "x" + std::to_string(points);
+  FAGLSTARTWATCH(&h.d, &h.status);
+  const double watched = now_ms();
+  FAGLSHOW(&h.d, &h.status);
+  const double shown = now_ms();
+  FAGLNAME(&h.d, name.data(), static_cast<int32_t>(name.size()), &h.status);
+  const double open = now_ms() - filled;
+  (void)t_open;
+  const std::wstring title = std::wstring(name.begin(), name.end()) + L" - Array viewer";
+  HWND frame = FindWindowW(nullptr, title.c_str());
+  if (frame == nullptr) {
+    std::printf("%d x %-9d no viewer window\n", rows, points);
+    return;
+  }
+  pump();
+  // A client of 1280 x 800 for the view plus the bars.
+  HWND table = largest_visible_child(frame);
+  RECT frame_rect{}, view_rect{};
+  GetWindowRect(frame, &frame_rect);
+  GetClientRect(table, &view_rect);
+  SetWindowPos(frame, nullptr, 0, 0, frame_rect.right - frame_rect.left + 1280 - view_rect.right,
+               frame_rect.bottom - frame_rect.top + 800 - view_rect.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pump();
+  const double scroll = best_of(9, [&] {
+    SendMessageW(table, WM_HSCROLL, SB_PAGEDOWN, 0);
+    UpdateWindow(table);
+  });
+  // The same block kind as the library's, never written: the watch thread's look per tick.
+  const auto bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(points) * 8;
+  void* idle =
+      VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | MEM_WRITE_WATCH, PAGE_READWRITE);
+  const double look = best_of(9, [&] {
+    void* page = nullptr;
+    ULONG_PTR count = 1;
+    ULONG granularity = 0;
+    GetWriteWatch(WRITE_WATCH_FLAG_RESET, idle, bytes, &page, &count, &granularity);
+  });
+  if (idle != nullptr) VirtualFree(idle, 0, MEM_RELEASE);
+  // Written with the same bits: compared whole, nothing taken.
+  auto* last = reinterpret_cast<double*>(h.d.base) + (static_cast<std::size_t>(rows) * points - 1);
+  const double same = best_of(9, [&] {
+    *last = *last;
+    SendMessageW(frame, aview::msg_block_written, 0, 0);
+  });
+  // One element changed: compared, taken and given to the views.
+  const double changed = best_of(9, [&] {
+    *last = -*last;
+    SendMessageW(frame, aview::msg_block_written, 0, 0);
+  });
+
+  const double t_switch = now_ms();
+  command(frame, aview::cmd_view_vector);
+  UpdateWindow(frame);
+  const double first_vector = now_ms() - t_switch;
+  pump();
+  HWND plot = largest_visible_child(frame);
+  RECT plot_rect{};
+  GetClientRect(plot, &plot_rect);
+  const double redraw = best_of(9, [&] { repaint_now(plot); });
+  bool in = true;
+  const double zoomed = best_of(9, [&] {
+    command(frame, in ? aview::cmd_zoom_in : aview::cmd_zoom_out);
+    in = !in;
+    UpdateWindow(plot);
+  });
+  pump();
+  std::printf(
+      "%d x %-9d open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after zoom "
+      "%7.2f  table page "
+      "%6.2f  watch look %6.3f  written same %7.2f  changed %7.2f ms  (view %ldx%ld)\n",
+      rows, points, open, watched - filled, shown - watched, first_vector, redraw, zoomed, scroll,
+      look, same, changed, plot_rect.right, plot_rect.bottom);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long max_points = argc > 1 ? std::atol(argv[1]) : 10000000;
+  for (long n : {1000L, 100000L, 2000000L, 10000000L}) {
+    if (n > max_points) break;
+    for (int32_t rows : {2, 1}) run(rows, static_cast<int32_t>(n));
+  }
+  return 0;
+}
