@@ -19,19 +19,9 @@
 #include "aview/core/commands.h"
 #include "aview/frame/frame_window.h"
 #include "aview/frame/messages.h"
+#include "bench/clock.h"
 
 namespace {
-
-double now_ms() {
-  static const double period = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return 1000.0 / static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * period;
-}
 
 double best_of(int rounds, const std::function<void()>& body) {
   double best = 1e300;

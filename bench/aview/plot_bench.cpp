@@ -9,22 +9,12 @@
 
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
+#include "bench/clock.h"
 
 using namespace aview::plot;
 using aview::dib_surface;
 
 namespace {
-
-double now_ms() {
-  static const double period = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return 1000.0 / static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * period;
-}
 
 // Best time per call over `rounds` rounds of `calls` calls each.
 double best_of(int rounds, int calls, const std::function<void()>& body) {

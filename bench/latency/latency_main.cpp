@@ -13,18 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "tests/app/e2e/driver.h"
 
 namespace {
 
 using namespace e2e;
-
-double now_ms() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 BOOL CALLBACK child_unpainted(HWND child, LPARAM found) {
   if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
