@@ -4,6 +4,18 @@
 #include <cmath>
 
 namespace aview::plot {
+namespace {
+
+// The pixel column of x. Clamped in floating point first: a position far off the canvas, or
+// not a number, would make the conversion undefined. Such points share the end columns.
+int64_t column_of(double x) {
+  constexpr double limit = 0x1p62;
+  const double column = std::floor(x);
+  if (!(column > -limit)) return static_cast<int64_t>(-limit);
+  return static_cast<int64_t>(std::min(column, limit));
+}
+
+}  // namespace
 
 void column_reducer::start(std::vector<fpoint>& out) {
   out_ = &out;
@@ -12,7 +24,7 @@ void column_reducer::start(std::vector<fpoint>& out) {
 }
 
 void column_reducer::add(fpoint p) {
-  const auto column = static_cast<int64_t>(std::floor(p.x));
+  const int64_t column = column_of(p.x);
   if (count_ > 0 && column != column_) flush();
   column_ = column;
   const indexed q{p, added_++};

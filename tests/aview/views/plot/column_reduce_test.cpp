@@ -35,6 +35,17 @@ TEST(ColumnReduce, ColumnsOfUpToEightPointsAreKeptAsTheyAre) {
   }
 }
 
+// Positions far off the canvas or not a number fall into the end columns instead of making
+// the column number undefined; every such point is still kept.
+TEST(ColumnReduce, PositionsBeyondAnyColumnShareTheEndColumns) {
+  const double nan = std::nan("");
+  const std::vector<fpoint> in = {{-1e300, 1}, {-HUGE_VAL, 2}, {nan, 3}, {0.5, 4},
+                                  {1e300, 5},  {HUGE_VAL, 6},  {2e19, 7}};
+  const std::vector<fpoint> out = reduce(in);
+  ASSERT_EQ(out.size(), in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i].y, in[i].y) << i;
+}
+
 TEST(ColumnReduce, ABusyColumnKeepsEndsAndExtremesWithTheirNeighboursInOrder) {
   struct row {
     std::vector<double> ys;        // one column, x rising inside it
