@@ -23,6 +23,8 @@ enum command_id : unsigned {
   cmd_y_log,
   cmd_y_symlog,
   cmd_help,
+  cmd_compare,
+  cmd_clear_runs,
 };
 
 // What the menu and toolbar show for a command.

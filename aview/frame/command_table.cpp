@@ -1,12 +1,31 @@
 #include "aview/frame/command_table.h"
 
 #include "aview/frame/frame_actions.h"
+#include "aview/frame/frame_state.h"
 
 namespace aview {
 
 namespace {
 
 constexpr key_chord no_key{};
+
+// Comparing is one switch for every view that has it: the shown view's, then the others
+// follow it.
+void run_in_views_alike(frame_state& frame, command_id command) {
+  if (!frame.shown().run(command)) return;
+  const bool on = frame.shown().state(command).checked;
+  for (const auto& other : frame.views)
+    if (other.get() != &frame.shown() && other->state(command).enabled &&
+        other->state(command).checked != on)
+      other->run(command);
+  update_status(frame);
+  update_commands(frame);
+}
+
+// The runs are the name's, shared by every viewer of it.
+void forget_runs(frame_state& frame, command_id) {
+  frame.source->forget_earlier_runs();
+}
 
 // The rows before the view rows, and after them.
 constexpr command_row file_rows[] = {
@@ -123,6 +142,28 @@ constexpr command_row view_rows[] = {
      L"Point markers on or off",
      state_in_views,
      run_in_view},
+    {cmd_compare,
+     L"&Compare with earlier runs",
+     {{0, 'C', L"C"}, no_key},
+     menu_place::plot,
+     1,
+     4,
+     L"Compare",
+     button_kind::check,
+     L"Earlier tables of this name drawn behind this one",
+     state_in_views,
+     run_in_views_alike},
+    {cmd_clear_runs,
+     L"Clear &earlier runs",
+     {no_key, no_key},
+     menu_place::plot,
+     1,
+     0,
+     nullptr,
+     button_kind::push,
+     L"Forget the earlier tables of this name",
+     state_in_views,
+     forget_runs},
     {cmd_y_linear,
      L"&Linear y axis",
      {{0, 'L', L"L"}, no_key},

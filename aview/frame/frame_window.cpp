@@ -102,28 +102,16 @@ bool apply_memory(frame_state& s) {
   return placed;
 }
 
-// The name as the title shows it: NUL and the other control bytes as their visible symbols
-// (U+2400..U+2421), so that nothing ends the title early or goes unseen.
-std::wstring visible_name(const std::string& name) {
-  constexpr unsigned char first_printable = 0x20, del = 0x7F;
-  constexpr wchar_t control_pictures = 0x2400, del_picture = 0x2421;
-  std::wstring visible;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    const auto byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0u;
-    if (i < name.size() && byte >= first_printable && byte != del) continue;
-    visible += from_code_page(name.substr(start, i - start));
-    if (i < name.size())
-      visible += byte == del ? del_picture : static_cast<wchar_t>(control_pictures + byte);
-    start = i + 1;
-  }
-  return visible;
-}
-
 void set_title(frame_state& s) {
   const std::wstring name = visible_name(s.source->data().name);
   const std::wstring title = name.empty() ? std::wstring(untitled) : name + L" - " + untitled;
   SetWindowTextW(s.window, title.c_str());
+}
+
+void give_runs(frame_state& s) {
+  const std::shared_ptr<run_list> runs = s.source->earlier_runs();
+  const std::string shown = s.source->shown_time();
+  for (const auto& v : s.views) v->set_earlier(runs, shown);
 }
 
 // Message handlers.
@@ -172,6 +160,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
     if (!s->views.back()->create(window, id++)) return refuse_creation(s);
   }
   s->stale.assign(s->views.size(), true);  // each view takes the data when first shown
+  give_runs(*s);
   freshen(*s, s->current);
   ShowWindow(s->shown().window(), SW_SHOW);
   frame_opened();
@@ -416,7 +405,16 @@ void frame_name_changed(HWND frame) {
   frame_state* s = frame_of(frame);
   if (s == nullptr) return;
   set_title(*s);
+  give_runs(*s);
   apply_memory(*s);
+}
+
+void frame_runs_changed(HWND frame) {
+  frame_state* s = frame_of(frame);
+  if (s == nullptr) return;
+  give_runs(*s);
+  update_status(*s);
+  update_commands(*s);
 }
 
 void bring_frame_to_front(HWND frame) {

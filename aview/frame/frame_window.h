@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <span>
+#include <string>
 
 #include "aview/core/array_snapshot.h"
+#include "aview/core/run_history.h"
 #include "aview/core/view_memory.h"
 #include "aview/views/registry.h"
 
@@ -25,6 +28,11 @@ class frame_source {
   virtual bool data_released() const = 0;
   // The window is being destroyed; nothing refers to it any more.
   virtual void frame_closed() = 0;
+  // The earlier runs kept under the array's name (nullptr: none for this array), when the
+  // table on show was shown, and forgetting the runs.
+  virtual std::shared_ptr<run_list> earlier_runs() { return nullptr; }
+  virtual std::string shown_time() const { return {}; }
+  virtual void forget_earlier_runs() {}
 
  protected:
   ~frame_source() = default;
@@ -46,5 +54,7 @@ void frame_data_released(HWND frame);
 // The snapshot's name changed: new title, and the view and place remembered for the name.
 void frame_name_changed(HWND frame);
 void bring_frame_to_front(HWND frame);
+// The earlier runs of the array's name changed: the views draw them anew.
+void frame_runs_changed(HWND frame);
 
 }  // namespace aview

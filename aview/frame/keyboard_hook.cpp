@@ -20,7 +20,11 @@ LRESULT CALLBACK translate_shortcuts(int code, WPARAM wparam, LPARAM lparam) {
         message->hwnd != nullptr) {
       HWND root = GetAncestor(message->hwnd, GA_ROOT);
       wchar_t name[std::size(frame_class_name) + 1] = {};
-      if (root != nullptr && GetClassNameW(root, name, std::size(name)) > 0 &&
+      // Keys typed into an edit box of a view (a label) are its own.
+      wchar_t target[8] = {};
+      const bool typing = GetClassNameW(message->hwnd, target, std::size(target)) > 0 &&
+                          lstrcmpiW(target, L"Edit") == 0;
+      if (!typing && root != nullptr && GetClassNameW(root, name, std::size(name)) > 0 &&
           lstrcmpW(name, frame_class_name) == 0) {
         const frame_state* frame = frame_of(root);
         if (const UINT command = frame ? shortcut_command(frame->commands, *message) : 0) {

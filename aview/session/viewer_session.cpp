@@ -1,6 +1,7 @@
 #include "aview/session/viewer_session.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "aview/frame/frame_window.h"
 #include "aview/win32/settings_store.h"
@@ -15,6 +16,51 @@ void watched_array::frame_closed() {
   session->watch_.forget_frame(frame);
   frame = nullptr;
   session->keep_settings();
+}
+
+std::shared_ptr<run_list> watched_array::earlier_runs() {
+  return session->runs_.list(snapshot.name);
+}
+
+void watched_array::forget_earlier_runs() {
+  session->runs_.clear(snapshot.name);
+  session->runs_changed(snapshot.name);
+}
+
+namespace {
+
+std::string local_time() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  char text[16] = {};
+  wsprintfA(text, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
+  return text;
+}
+
+bool same_table(const array_snapshot& a, const array_snapshot& b) {
+  return a.rows == b.rows && a.columns == b.columns && a.row_lower == b.row_lower &&
+         a.column_lower == b.column_lower &&
+         std::equal(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(),
+                    [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; });
+}
+
+}  // namespace
+
+void viewer_session::keep_run(watched_array& array) {
+  if (array.kept) return;
+  array.kept = true;
+  keep_run(array.snapshot, array.shown_at);
+}
+
+void viewer_session::keep_run(const array_snapshot& table, const std::string& shown_at) {
+  if (table.name.empty()) return;
+  runs_.keep(table, shown_at);
+  runs_changed(table.name);
+}
+
+void viewer_session::runs_changed(const std::string& name) {
+  for (auto& [key, array] : arrays_)
+    if (array->frame != nullptr && array->snapshot.name == name) frame_runs_changed(array->frame);
 }
 
 void viewer_session::load_settings_once() {
@@ -106,6 +152,7 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
       status = check_layout(descriptor, block.size, layout);
       if (status == AGL_STATUS_OK) {
         read_array(descriptor.base, layout, array.snapshot);
+        array.kept = false;
         array.block_address = descriptor.base;
         array.block_serial = block.serial;
       }
@@ -130,6 +177,7 @@ bool viewer_session::refresh(watched_array& array) {
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK &&
         !same_contents(descriptor.base, layout, array.snapshot)) {
       read_array(descriptor.base, layout, array.snapshot);
+      array.kept = false;
       changed = true;
     }
   }
@@ -141,7 +189,15 @@ int32_t viewer_session::start_watch(agl_descriptor* descriptor) {
   if (!owner_thread()) return AGL_STATUS_WRONG_THREAD;
   if (descriptor == nullptr) return AGL_STATUS_UNKNOWN_ARRAY;
   if (watched_array* known = find(descriptor)) {
+    // A new watch of other contents replaces the table on show: that one becomes a run.
+    array_snapshot before = known->snapshot;
+    const bool was_kept = known->kept;
     const int32_t status = read(*known, *descriptor);
+    if (status == AGL_STATUS_OK && !same_table(before, known->snapshot)) {
+      if (!was_kept) keep_run(before, known->shown_at);
+    } else if (status == AGL_STATUS_OK) {
+      known->kept = was_kept;
+    }
     if (status == AGL_STATUS_OK && known->frame != nullptr) {
       frame_data_changed(known->frame);
       follow(*known);
@@ -162,8 +218,10 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
   if (array == nullptr) return AGL_STATUS_UNKNOWN_ARRAY;
   const int32_t status = read(*array, *descriptor);
   if (status != AGL_STATUS_OK) return status;
+  array->shown_at = local_time();
   if (array->frame != nullptr) {
     frame_data_changed(array->frame);
+    frame_runs_changed(array->frame);  // the new time of the table on show
     bring_frame_to_front(array->frame);
     follow(*array);
     return AGL_STATUS_OK;
@@ -187,7 +245,12 @@ int32_t viewer_session::name(agl_descriptor* descriptor, const char* text, int32
   array->descriptor = *descriptor;
   // Only the bytes that are used are read, whatever length the caller claims.
   const auto used = std::min<std::size_t>(static_cast<std::size_t>(length), AGL_MAX_NAME_BYTES);
-  array->snapshot.name.assign(text == nullptr ? "" : text, used);
+  const std::string given(text == nullptr ? "" : text, used);
+  // Another watch under this name is replaced by this one: its table becomes a run.
+  if (given != array->snapshot.name)
+    for (auto& [key, other] : arrays_)
+      if (other.get() != array && other->snapshot.name == given) keep_run(*other);
+  array->snapshot.name = given;
   if (array->frame != nullptr) frame_name_changed(array->frame);
   return AGL_STATUS_OK;
 }
@@ -199,6 +262,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   const bool released = found->second->released;
   // The window's destruction clears found->second->frame; then nothing refers to the block.
   if (found->second->frame != nullptr) DestroyWindow(found->second->frame);
+  keep_run(*found->second);
   arrays_.erase(found);
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }

@@ -15,6 +15,7 @@
 #include "aview/core/array_layout.h"
 #include "aview/core/array_snapshot.h"
 #include "aview/core/block_registry.h"
+#include "aview/core/run_history.h"
 #include "aview/core/view_memory.h"
 #include "aview/frame/frame_window.h"
 #include "aview/session/block_watch.h"
@@ -33,11 +34,16 @@ struct watched_array final : frame_source {
   bool released = false;        // the block was freed: the watch ended, the picture stays
   array_snapshot snapshot;      // the viewer's copy; name included
   HWND frame = nullptr;         // the viewer window while it is open
+  std::string shown_at;         // local time of the last FAGLSHOW, for the earlier runs
+  bool kept = false;            // the snapshot is among the earlier runs already
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
   bool data_released() const override { return released; }
   void frame_closed() override;
+  std::shared_ptr<run_list> earlier_runs() override;
+  std::string shown_time() const override { return shown_at; }
+  void forget_earlier_runs() override;
 };
 
 class viewer_session {
@@ -75,12 +81,18 @@ class viewer_session {
   // Per-name settings from the user's profile, once, and back there when a window closes.
   void load_settings_once();
   void keep_settings() const;
+  // The table goes among the earlier runs of its name (once per contents), and the open
+  // viewers of that name are told.
+  void keep_run(watched_array& array);
+  void keep_run(const array_snapshot& table, const std::string& shown_at);
+  void runs_changed(const std::string& name);
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
   block_watch watch_;  // after blocks_: its thread ends before the blocks go
   std::atomic<DWORD> owner_{0};
   view_memory memory_;
+  run_history runs_;
   bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };

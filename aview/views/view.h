@@ -12,6 +12,7 @@
 
 #include "aview/core/array_snapshot.h"
 #include "aview/core/commands.h"
+#include "aview/core/run_history.h"
 #include "aview/win32/io.h"
 
 namespace aview {
@@ -25,6 +26,12 @@ class view {
   virtual HWND window() const = 0;
   // The snapshot must stay valid until the next call or the view's end; nullptr clears.
   virtual void set_data(const array_snapshot* data) = 0;
+
+  // The earlier runs kept under the array's name, for views that draw them, and when the
+  // table on show was shown. The list is shared: labels typed in a view go into it.
+  virtual void set_earlier(std::shared_ptr<run_list> runs, const std::string& shown_at) {
+    (void)runs, (void)shown_at;
+  }
 
   // Runs one of the view's commands; false when the command is not the view's.
   virtual bool run(command_id command) = 0;

@@ -234,17 +234,24 @@ double axis_transform::inverse(double u) const {
 }
 
 y_profile profile_y(const plot_series& s) {
+  const plot_series* one[] = {&s};
+  return profile_y(one);
+}
+
+y_profile profile_y(std::span<const plot_series* const> all) {
   y_profile p;
-  for (const auto& k : s.curves)
-    for (double v : k.y) {
-      if (!finite(v)) continue;
-      p.any_finite = true;
-      if (v > 0) p.any_positive = true;
-      if (v < 0) p.any_negative = true;
-      double a = std::abs(v);
-      p.max_abs = std::max(p.max_abs, a);
-      if (a > 0 && (p.min_abs_nonzero == 0 || a < p.min_abs_nonzero)) p.min_abs_nonzero = a;
-    }
+  for (const plot_series* s : all)
+    for (const auto& k : s->curves)
+      for (double v : k.y) {
+        if (!finite(v)) continue;
+        p.any_finite = true;
+        if (v > 0) p.any_positive = true;
+        if (v < 0) p.any_negative = true;
+        if (!(v > 0)) ++p.not_positive;
+        double a = std::abs(v);
+        p.max_abs = std::max(p.max_abs, a);
+        if (a > 0 && (p.min_abs_nonzero == 0 || a < p.min_abs_nonzero)) p.min_abs_nonzero = a;
+      }
   return p;
 }
 
@@ -261,20 +268,32 @@ double symlog_constant(const y_profile& p) {
 }
 
 axis_range fit_x(const plot_series& s, double pad) {
+  const plot_series* one[] = {&s};
+  return fit_x(one, pad);
+}
+
+axis_range fit_y(const plot_series& s, const axis_transform& t, double pad) {
+  const plot_series* one[] = {&s};
+  return fit_y(one, t, pad);
+}
+
+axis_range fit_x(std::span<const plot_series* const> all, double pad) {
   double lo = INFINITY, hi = -INFINITY;
-  for (double v : s.x)
-    if (finite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  for (const plot_series* s : all)
+    for (double v : s->x)
+      if (finite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   if (lo > hi) return {0, 1};
   return padded_range(lo, hi, pad, 1);
 }
 
-axis_range fit_y(const plot_series& s, const axis_transform& t, double pad) {
+axis_range fit_y(std::span<const plot_series* const> all, const axis_transform& t, double pad) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const auto& k : s.curves)
-    for (double v : k.y) {
-      double u = t.forward(v);
-      if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
-    }
+  for (const plot_series* s : all)
+    for (const auto& k : s->curves)
+      for (double v : k.y) {
+        double u = t.forward(v);
+        if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
+      }
   if (lo > hi) return {0, 1};
   if (t.scale != y_scale::linear && hi == lo) return {lo - 0.5, hi + 0.5};
   return padded_range(lo, hi, pad, 1);

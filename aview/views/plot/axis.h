@@ -2,6 +2,8 @@
 // "nice" ticks with their labels. Ranges are in axis units, i.e. after the transform.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,11 @@ struct y_profile {
   bool any_negative = false;
   double min_abs_nonzero = 0;  // smallest |y| > 0
   double max_abs = 0;
+  std::size_t not_positive = 0;  // finite values <= 0, which a log axis leaves out
 };
 y_profile profile_y(const plot_series& s);
+// The same over several series drawn together (the table on show and earlier runs).
+y_profile profile_y(std::span<const plot_series* const> all);
 
 // Data spanning at least four decades on both sides of zero: plain log cannot show it.
 bool suggest_symlog(const y_profile& p);
@@ -46,6 +51,8 @@ double symlog_constant(const y_profile& p);
 // is empty or a single value. `pad` is a fraction of the span added on both sides.
 axis_range fit_x(const plot_series& s, double pad);
 axis_range fit_y(const plot_series& s, const axis_transform& t, double pad);
+axis_range fit_x(std::span<const plot_series* const> all, double pad);
+axis_range fit_y(std::span<const plot_series* const> all, const axis_transform& t, double pad);
 
 struct tick {
   double at = 0;      // axis units

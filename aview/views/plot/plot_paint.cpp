@@ -6,123 +6,17 @@
 #include <vector>
 
 #include "aview/views/plot/grid.h"
+#include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
-#include "aview/win32/fonts.h"
 
 namespace aview::plot {
 namespace {
 
-constexpr uint32_t background = 0xFFFFFF;
-constexpr COLORREF text_colour = RGB(0x3A, 0x3F, 0x47);
 constexpr uint32_t highlight_colour = 0x202020;
-constexpr uint32_t palette[] = {0x1F5FBF, 0xD9541E, 0x2A9D4B, 0x8E44AD, 0xC0392B, 0x16A0A0};
-
-uint32_t curve_colour(std::size_t i) {
-  return palette[i % std::size(palette)];
-}
-
-void ensure_fonts(render_cache& c, int dpi) {
-  if (c.font_dpi == dpi && c.text) return;
-  c.text.reset(create_picture_font(dpi, 90, FW_NORMAL, 0));
-  c.vertical.reset(create_picture_font(dpi, 90, FW_NORMAL, 900));
-  c.title.reset(create_picture_font(dpi, 105, FW_SEMIBOLD, 0));
-  c.font_dpi = dpi;
-}
-
-// Labels drawn with a real minus sign, which lines up with the digits.
-std::wstring with_minus_signs(const std::string& s) {
-  std::wstring w;
-  for (char ch : s) w += ch == '-' ? L'\x2212' : static_cast<wchar_t>(ch);
-  return w;
-}
-
-SIZE text_size(HDC dc, const std::wstring& s) {
-  SIZE z{};
-  GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &z);
-  return z;
-}
-
-struct metrics {
-  double s;  // DPI scale
-  int text_h;
-  int title_h;
-};
-
-metrics measure(HDC dc, const render_input& in, render_cache& c) {
-  ensure_fonts(c, in.dpi);
-  TEXTMETRICW tm{};
-  {
-    selection f(dc, c.text.get());
-    GetTextMetricsW(dc, &tm);
-  }
-  TEXTMETRICW tt{};
-  {
-    selection f(dc, c.title.get());
-    GetTextMetricsW(dc, &tt);
-  }
-  return {in.dpi / 96.0, static_cast<int>(tm.tmHeight), static_cast<int>(tt.tmHeight)};
-}
-
-struct layout {
-  view_mapping map;
-  std::vector<tick> x_ticks, y_ticks;
-  metrics m;
-};
-
-layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c) {
-  layout l;
-  l.m = measure(dc, in, c);
-  const double s = l.m.s;
-  const int th = l.m.text_h;
-  const double top = in.title ? l.m.title_h + 14 * s : 14 * s;
-  const double bottom = 6 * s + 4 * s + th + 6 * s + th + 8 * s;
-  const double plot_h = std::max(10.0, height - top - bottom);
-  const view_box& v = in.view;
-  l.y_ticks =
-      make_ticks(in.transform, v.y0, v.y1, std::max(2, static_cast<int>(plot_h / (th * 3.2))));
-  int widest = 0;
-  {
-    selection f(dc, c.text.get());
-    for (const auto& t : l.y_ticks)
-      if (t.major)
-        widest = std::max(widest, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx));
-  }
-  const double left = 10 * s + th + 10 * s + widest + 6 * s + 5 * s;
-  const double right = 24 * s;
-  const double plot_w = std::max(10.0, width - left - right);
-  // As many x labels as fit with room between them.
-  int count = std::max(2, static_cast<int>(plot_w / (90 * s)));
-  {
-    selection f(dc, c.text.get());
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      l.x_ticks = make_ticks(axis_transform{}, v.x0, v.x1, count);
-      int w = 0, majors = 0;
-      for (const auto& t : l.x_ticks)
-        if (t.major)
-          w = std::max(w, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx)), ++majors;
-      if (majors < 2 || (w + 24 * s) * majors <= plot_w || count <= 2) break;
-      count = std::max(2, static_cast<int>(plot_w / (w + 24 * s)) - 1);
-    }
-  }
-  l.map.view = v;
-  l.map.area = {std::round(left), std::round(top), std::round(left + plot_w),
-                std::round(top + plot_h)};
-  return l;
-}
 
 void text_out(HDC dc, int x, int y, const std::wstring& s) {
   TextOutW(dc, x, y, s.c_str(), static_cast<int>(s.size()));
-}
-
-// The cached polylines still fit: same series, mapping, axis and margin.
-bool same_lines(const render_cache& c, const plot_series& ser, const view_mapping& m,
-                const axis_transform& t, double margin) {
-  const screen_rect& a = c.lines_map.area;
-  return c.lines_of == &ser && c.lines.size() == ser.curves.size() && c.lines_map.view == m.view &&
-         a.left == m.area.left && a.top == m.area.top && a.right == m.area.right &&
-         a.bottom == m.area.bottom && c.lines_transform.scale == t.scale &&
-         c.lines_transform.c == t.c && c.lines_margin == margin;
 }
 
 void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cache& c) {
@@ -130,30 +24,22 @@ void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cac
   const clip_box clip{static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1,
                       static_cast<int>(a.right), static_cast<int>(a.bottom)};
   const double s = l.m.s;
-  const plot_series& ser = *in.series;
-  if (!same_lines(c, ser, l.map, in.transform, 4 * s)) {
-    c.lines.resize(ser.curves.size());
-    for (std::size_t k = 0; k < ser.curves.size(); ++k)
-      build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines[k]);
-    c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
-    c.lines_margin = 4 * s;
-    c.layer_valid = false;
-  }
-  for (std::size_t k = 0; k < ser.curves.size(); ++k) {
-    const polylines& lines = c.lines[k];
+  prepare_lines(l, in, c);
+  for (const drawn_curve& k : drawn_curves(l, in, c)) {
+    const polylines& lines = *k.lines;
     c.raster.stroke(cv, clip, lines.points.data(), lines.counts.data(), lines.counts.size(),
-                    1.6 * s, curve_colour(k));
+                    k.width, k.colour);
     if (!lines.singles.empty())
-      c.raster.dots(cv, clip, lines.singles.data(), lines.singles.size(), 1.6 * s, curve_colour(k));
-    if (in.markers) {
+      c.raster.dots(cv, clip, lines.singles.data(), lines.singles.size(), k.width, k.colour);
+    if (in.markers && k.on_show) {
       std::vector<fpoint> pts;
-      for (std::size_t i = 0; i < ser.points(); ++i) {
-        double u = in.transform.forward(ser.curves[k].y[i]);
-        if (!std::isfinite(ser.x[i]) || !std::isfinite(u)) continue;
-        fpoint p{l.map.px(ser.x[i]), l.map.py(u)};
+      for (std::size_t i = 0; i < k.x->size(); ++i) {
+        double u = in.transform.forward((*k.y)[i]);
+        if (!std::isfinite((*k.x)[i]) || !std::isfinite(u)) continue;
+        fpoint p{l.map.px((*k.x)[i]), l.map.py(u)};
         if (l.map.inside(p.x, p.y)) pts.push_back(p);
       }
-      c.raster.dots(cv, clip, pts.data(), pts.size(), 2.4 * s, curve_colour(k));
+      c.raster.dots(cv, clip, pts.data(), pts.size(), 2.4 * s, k.colour);
     }
   }
 }
@@ -170,7 +56,8 @@ void draw_highlight(canvas& cv, const layout& l, const render_input& in, render_
     fpoint p{l.map.px(ser.x[h.point]), l.map.py(u)};
     c.raster.ring(cv, clip, p, 5.5 * s, 1.8 * s, 0xFFFFFF);
     c.raster.ring(cv, clip, p, 5.5 * s, 1.3 * s, highlight_colour);
-    c.raster.dots(cv, clip, &p, 1, 2.2 * s, curve_colour(h.curve));
+    c.raster.dots(cv, clip, &p, 1, 2.2 * s,
+                  in.compare ? compare_now_colour() : curve_colour(h.curve));
   }
 }
 
@@ -179,7 +66,7 @@ void draw_labels(HDC dc, const layout& l, const render_input& in, render_cache& 
   const double s = l.m.s;
   const int th = l.m.text_h;
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, text_colour);
+  SetTextColor(dc, plot_text_colour);
   {
     selection f(dc, c.text.get());
     SetTextAlign(dc, TA_RIGHT | TA_TOP);
@@ -201,9 +88,7 @@ void draw_labels(HDC dc, const layout& l, const render_input& in, render_cache& 
              static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), xl);
   }
   {
-    std::wstring yl = with_minus_signs(in.series->y_label);
-    if (in.transform.scale == y_scale::log) yl += L"  (log)";
-    if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
+    const std::wstring yl = y_title(in);
     selection f(dc, c.vertical.get());
     SetTextAlign(dc, TA_CENTER | TA_TOP);
     text_out(dc, static_cast<int>(10 * s), static_cast<int>((a.top + a.bottom) / 2), yl);
@@ -216,48 +101,44 @@ void draw_labels(HDC dc, const layout& l, const render_input& in, render_cache& 
   SetTextAlign(dc, TA_LEFT | TA_TOP);
 }
 
-// Several curves get a legend in the top right corner of the plot.
-void draw_legend(HDC dc, canvas& cv, const layout& l, const render_input& in, render_cache& c) {
-  const auto& curves = in.series->curves;
-  if (curves.size() < 2) return;
+// The legend box, its sample lines and its text; the rows' places go into the cache.
+void draw_legend(HDC dc, canvas& cv, const legend_box& b, const layout& l, render_cache& c) {
+  c.legend_rows.clear();
+  c.legend_lines = b.entries;
+  if (!b.shown) return;
   const double s = l.m.s;
-  const int th = l.m.text_h;
-  std::vector<std::wstring> names;
-  int widest = 0;
-  selection f(dc, c.text.get());
-  for (const auto& k : curves) {
-    names.push_back(L"row " + std::to_wstring(k.row));
-    widest = std::max(widest, static_cast<int>(text_size(dc, names.back()).cx));
-  }
-  const std::size_t shown = std::min<std::size_t>(names.size(), 12);
-  const int sample = static_cast<int>(22 * s), pad = static_cast<int>(6 * s);
-  const int w = pad + sample + pad + widest + pad;
-  const int h = pad + static_cast<int>(shown) * th + pad;
-  const int x0 = static_cast<int>(l.map.area.right - 8 * s) - w,
-            y0 = static_cast<int>(l.map.area.top + 8 * s);
+  const int x0 = b.x0, y0 = b.y0, w = b.w, h = b.h;
   GdiFlush();
   blend_fill(cv, x0, y0, x0 + w, y0 + h, 0xFFFFFF, 225);
   fill(cv, x0, y0, x0 + w, y0 + 1, grid_major);
   fill(cv, x0, y0 + h - 1, x0 + w, y0 + h, grid_major);
   fill(cv, x0, y0, x0 + 1, y0 + h, grid_major);
   fill(cv, x0 + w - 1, y0, x0 + w, y0 + h, grid_major);
-  for (std::size_t i = 0; i < shown; ++i) {
-    double y = y0 + pad + static_cast<double>(i) * th + th / 2.0;
-    const fpoint seg[] = {{static_cast<double>(x0 + pad), y},
-                          {static_cast<double>(x0 + pad + sample), y}};
+  for (std::size_t i = 0; i < b.entries.size(); ++i) {
+    const RECT r = b.row(i);
+    const double y = (r.top + r.bottom) / 2.0;
+    const fpoint seg[] = {{static_cast<double>(x0 + b.pad), y},
+                          {static_cast<double>(x0 + b.pad + b.sample), y}};
     const std::size_t n[] = {2};
-    c.raster.stroke(cv, {0, 0, cv.width, cv.height}, seg, n, 1, 2 * s, curve_colour(i));
+    const legend_entry& e = b.entries[i];
+    c.raster.stroke(cv, {0, 0, cv.width, cv.height}, seg, n, 1, 2 * s,
+                    e.hidden ? hidden_text_colour : e.colour);
+    c.legend_rows.push_back(r);
   }
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, text_colour);
-  for (std::size_t i = 0; i < shown; ++i)
-    text_out(dc, x0 + pad + sample + pad, y0 + pad + static_cast<int>(i) * th, names[i]);
+  selection f(dc, c.text.get());
+  for (std::size_t i = 0; i < b.entries.size(); ++i) {
+    const RECT r = b.row(i);
+    SetTextColor(dc, b.entries[i].hidden ? hidden_text_colour : plot_text_colour);
+    text_out(dc, x0 + b.pad + b.sample + b.pad, r.top + (r.bottom - r.top - l.m.text_h) / 2,
+             b.entries[i].text);
+  }
 }
 
 void draw_message(HDC dc, render_cache& c, int width, int height, const wchar_t* message) {
   selection f(dc, c.text.get());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, text_colour);
+  SetTextColor(dc, plot_text_colour);
   SetTextAlign(dc, TA_CENTER | TA_BASELINE);
   TextOutW(dc, width / 2, height / 2, message, static_cast<int>(wcslen(message)));
   SetTextAlign(dc, TA_LEFT | TA_TOP);
@@ -317,8 +198,7 @@ bool direct_canvas(HDC target, const RECT& area, canvas& cv) {
 bool layer_fits(const render_cache& c, const layout& l, const render_input& in, int width,
                 int height) {
   return c.layer_valid && c.layer_width == width && c.layer_height == height &&
-         c.layer_dpi == in.dpi && c.layer_markers == in.markers &&
-         same_lines(c, *in.series, l.map, in.transform, 4 * l.m.s);
+         c.layer_dpi == in.dpi && c.layer_markers == in.markers && same_lines(c, l, in);
 }
 
 void keep_layer(const canvas& cv, const render_input& in, render_cache& c) {
@@ -335,11 +215,12 @@ void keep_layer(const canvas& cv, const render_input& in, render_cache& c) {
 view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   const int width = cv.width, height = cv.height;
   GdiFlush();
-  fill(cv, 0, 0, width, height, background);
+  fill(cv, 0, 0, width, height, plot_background);
   ensure_fonts(c, in.dpi);
   view_mapping used;
   const bool empty = !in.series || in.series->curves.empty() || in.series->points() == 0;
   if (empty) {
+    c.legend_rows.clear(), c.legend_lines.clear();
     draw_message(dc, c, width, height, L"No data to plot");
     return used;
   }
@@ -356,7 +237,7 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   }
   draw_highlight(cv, l, in, c);
   draw_frame_and_ticks(cv, l.map, l.x_ticks, l.y_ticks, to_pixel(5 * l.m.s), to_pixel(3 * l.m.s));
-  draw_legend(dc, cv, l, in, c);
+  draw_legend(dc, cv, place_legend(dc, l, in, c), l, c);
   GdiFlush();
   if (in.show_drag) {
     int x0 = std::min(in.drag_from.x, in.drag_to.x), x1 = std::max(in.drag_from.x, in.drag_to.x);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "aview/views/plot/axis.h"
@@ -14,8 +16,28 @@
 
 namespace aview::plot {
 
+// Another series drawn under the one on show, all its curves in one colour.
+struct run_curves {
+  const plot_series* series = nullptr;
+  uint32_t colour = 0;
+};
+
+// A line of the legend: its text, and the colour of its sample line.
+struct legend_entry {
+  std::wstring text;
+  uint32_t colour = 0;
+  bool hidden = false;  // listed, greyed, not drawn
+};
+
 struct render_input {
   const plot_series* series = nullptr;
+  // Comparing: the series on show in the strongest colour and wider, over `behind` (oldest
+  // first); `behind_key` changes whenever what `behind` holds does.
+  bool compare = false;
+  std::vector<run_curves> behind;
+  uint64_t behind_key = 0;
+  // The legend's lines; empty: one line per curve when there are several.
+  std::vector<legend_entry> legend;
   axis_transform transform;
   view_box view;
   bool markers = false;
@@ -32,7 +54,10 @@ struct render_input {
 struct render_cache {
   dib_surface surface;
   rasterizer raster;
-  std::vector<polylines> lines;  // one per curve
+  std::vector<polylines> lines;         // one per curve
+  std::vector<polylines> behind_lines;  // one per curve of the series drawn behind
+  uint64_t behind_key = 0;
+  bool lines_compare = false;
   const plot_series* lines_of = nullptr;
   view_mapping lines_map;
   axis_transform lines_transform;
@@ -45,6 +70,9 @@ struct render_cache {
   bool layer_valid = false;
   int font_dpi = 0;
   gdi_object<HFONT> text, vertical, title;
+  // Where the legend's lines were drawn in the last frame (area pixels), for clicks on them.
+  std::vector<RECT> legend_rows;
+  std::vector<legend_entry> legend_lines;
 
   void forget_lines() { lines_of = nullptr, layer_valid = false; }
 };
@@ -52,6 +80,11 @@ struct render_cache {
 // Where the plot area lies for this input in an area of this size (text metrics decide the
 // margins). Pixels relative to the area's top-left corner.
 view_mapping layout_plot(const render_input& in, int width, int height, render_cache& cache);
+
+// The colours of the curves: the one on show when comparing, and an earlier run `age` runs
+// back (1: the previous), fainter with age.
+uint32_t compare_now_colour();
+uint32_t earlier_run_colour(std::size_t age);
 
 // Renders into the cache's back buffer, then copies it to `area` of `dc`. Returns the
 // mapping that was used.

@@ -26,6 +26,10 @@ class plot_view final : public view {
     apply_pending_scale();
   }
 
+  void set_earlier(std::shared_ptr<run_list> runs, const std::string& shown_at) override {
+    plot::set_plot_earlier(window_, std::move(runs), shown_at);
+  }
+
   bool run(command_id command) override {
     if (!state(command).enabled) return false;
     if (command == cmd_y_linear || command == cmd_y_log || command == cmd_y_symlog)
@@ -52,6 +56,10 @@ class plot_view final : public view {
         return {plot.log_possible, plot.scale == y_scale::log};
       case cmd_y_symlog:
         return {true, plot.scale == y_scale::symlog};
+      case cmd_compare:
+        return {true, plot.compare};
+      case cmd_clear_runs:
+        return {plot.earlier_runs > 0, false};
       default:
         return {};
     }
@@ -66,6 +74,7 @@ class plot_view final : public view {
   void keep_options(std::map<std::string, std::string>& options) const override {
     const plot::plot_state plot = plot::get_plot_state(window_);
     options["markers"] = plot.markers ? "1" : "0";
+    options["compare"] = plot.compare ? "1" : "0";
     options["y"] = plot.scale == y_scale::log      ? "log"
                    : plot.scale == y_scale::symlog ? "symlog"
                                                    : "linear";
@@ -75,6 +84,11 @@ class plot_view final : public view {
       const bool markers = plot::get_plot_state(window_).markers;
       if ((found->second == "1" && !markers) || (found->second == "0" && markers))
         plot::run_plot_command(window_, cmd_markers);
+    }
+    if (const auto found = options.find("compare"); found != options.end()) {
+      const bool compare = plot::get_plot_state(window_).compare;
+      if ((found->second == "1" && !compare) || (found->second == "0" && compare))
+        plot::run_plot_command(window_, cmd_compare);
     }
     if (const auto found = options.find("y"); found != options.end()) {
       const command_id scale = found->second == "log"      ? cmd_y_log
@@ -96,10 +110,25 @@ class plot_view final : public view {
     return copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy);
   }
   file_kind save_kind() const override { return file_kind::png; }
-  bool save(const std::wstring& path) const override {
-    const SIZE size = client_size();
-    const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy);
-    return !png.empty() && write_file(path, png.data(), png.size());
+  bool save(const std::wstring& path) const override { return save_png(path, 1); }
+  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
+    if (!IsWindowVisible(window_)) return false;
+    switch (message) {
+      case msg_get_plot_legend:
+        plot::get_plot_legend(window_, *reinterpret_cast<plot::plot_legend*>(lparam));
+        result = 1;
+        return true;
+      case msg_save_svg:
+        result = save_svg(reinterpret_cast<const wchar_t*>(lparam)) ? 1 : 0;
+        return true;
+      case msg_save_scaled_png: {
+        const auto& request = *reinterpret_cast<const scaled_png_request*>(lparam);
+        result = save_png(request.path, request.scale) ? 1 : 0;
+        return true;
+      }
+      default:
+        return false;
+    }
   }
 
  private:
@@ -108,6 +137,17 @@ class plot_view final : public view {
     if (pending_scale_ == command_id{} || !state(pending_scale_).enabled) return;
     plot::run_plot_command(window_, pending_scale_);
     pending_scale_ = command_id{};
+  }
+
+  bool save_png(const std::wstring& path, int scale) const {
+    const SIZE size = client_size();
+    const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy, scale);
+    return !png.empty() && write_file(path, png.data(), png.size());
+  }
+  bool save_svg(const std::wstring& path) const {
+    const SIZE size = client_size();
+    const std::string svg = plot::plot_window_svg(window_, size.cx, size.cy);
+    return !svg.empty() && write_file(path, svg.data(), svg.size());
   }
 
   command_id pending_scale_{};

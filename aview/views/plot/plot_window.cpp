@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window_state.h"
 #include "aview/views/plot/png.h"
+#include "aview/views/plot/svg.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/text.h"
 
@@ -30,6 +32,7 @@ bool on_create(HWND hwnd) {
 }
 
 void on_destroy(HWND hwnd) {
+  if (plot_window_state* s = state_of(hwnd); s && s->label_edit) DestroyWindow(s->label_edit);
   delete state_of(hwnd);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
 }
@@ -230,6 +233,11 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       on_mouse_leave(*s);
       return 0;
     case WM_LBUTTONDOWN:
+      if (const int line = legend_line_at(*s, point_of(l)); line >= 0 && !(w & MK_SHIFT)) {
+        SetFocus(hwnd);
+        toggle_line(*s, line);
+        return 0;
+      }
       begin_drag(*s, (w & MK_SHIFT) ? drag_kind::pan : drag_kind::zoom, point_of(l));
       return 0;
     case WM_RBUTTONDOWN:
@@ -245,7 +253,15 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       if (reinterpret_cast<HWND>(l) != hwnd) end_drag(*s, s->drag_to, false);
       return 0;
     case WM_LBUTTONDBLCLK:
+      if (const int line = legend_line_at(*s, point_of(l)); line >= 0) {
+        toggle_line(*s, line);  // the first click of the two hid or showed it
+        edit_label(*s, line);
+        return 0;
+      }
       run_command(*s, cmd_fit);
+      return 0;
+    case msg_end_label:
+      end_label(*s, w != 0);
       return 0;
     case WM_MOUSEWHEEL:
       on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));
@@ -298,15 +314,16 @@ void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
   s->data = data;
   s->mode = mode;
   s->series = data ? make_series(*data, mode) : plot_series{};
+  s->title = data ? visible_name(data->name) : std::wstring();
   s->cache.forget_lines();
-  if (keep_view) {
-    // The user's zoom stays (in the same y units); Home goes to the fit of the new data.
-    s->profile = profile_y(s->series);
-    s->fitted = fit_view(s->series, s->transform);
-  } else {
-    refit(*s);
-  }
+  if (build_earlier(*s)) ++s->behind_key;
+  // The user's zoom stays (in the same y units); Home goes to the fit of the new data.
+  refit_keeping_zoom(*s, keep_view);
   changed(*s);
+}
+
+void set_plot_earlier(HWND plot, std::shared_ptr<run_list> runs, const std::string& shown_at) {
+  if (plot_window_state* s = state_of(plot)) set_earlier(*s, std::move(runs), shown_at);
 }
 
 bool run_plot_command(HWND plot, command_id command) {
@@ -327,6 +344,8 @@ plot_state get_plot_state(HWND plot) {
   r.symlog_suggested = suggest_symlog(s->profile);
   const view_box& v = s->history.current();
   r.fitted = v == s->fitted;
+  r.compare = s->compare;
+  r.earlier_runs = s->earlier ? s->earlier->runs.size() : 0;
   r.x0 = v.x0, r.x1 = v.x1;
   r.y0 = s->transform.inverse(v.y0), r.y1 = s->transform.inverse(v.y1);
   const screen_rect& a = s->mapping.area;
@@ -342,15 +361,40 @@ void render_plot_window(HWND plot, HDC dc, const RECT& area) {
   render_plot(dc, area, input_of(*s), cache);
 }
 
-std::vector<uint8_t> plot_window_png(HWND plot, int width, int height) {
+std::vector<uint8_t> plot_window_png(HWND plot, int width, int height, int scale) {
   plot_window_state* s = state_of(plot);
-  if (!s || width <= 0 || height <= 0) return {};
+  if (!s || width <= 0 || height <= 0 || scale < 1 || scale > 4) return {};
+  width *= scale, height *= scale;
   render_cache cache;
   dib_surface target;
   if (!target.resize(width, height)) return {};
-  render_plot(target.dc(), RECT{0, 0, width, height}, input_of(*s), cache);
+  render_input in = input_of(*s);
+  in.dpi *= scale;  // the same picture with more pixels: text and lines scale too
+  render_plot(target.dc(), RECT{0, 0, width, height}, in, cache);
   GdiFlush();
   return encode_png(reinterpret_cast<const uint8_t*>(target.bits()), width, height, width * 4);
+}
+
+std::string plot_window_svg(HWND plot, int width, int height) {
+  plot_window_state* s = state_of(plot);
+  if (!s || width <= 0 || height <= 0) return {};
+  return render_svg(input_of(*s), width, height);
+}
+
+void get_plot_legend(HWND plot, plot_legend& legend) {
+  legend = {};
+  const plot_window_state* s = state_of(plot);
+  if (!s) return;
+  const auto& lines = s->cache.legend_lines;
+  const auto& rows = s->cache.legend_rows;
+  for (std::size_t i = 0; i < lines.size() && i < rows.size() && i < std::size(legend.line); ++i) {
+    plot_legend_line& out = legend.line[i];
+    wcsncpy(out.text, lines[i].text.c_str(), std::size(out.text) - 1);
+    out.colour = lines[i].colour;
+    out.hidden = lines[i].hidden;
+    out.place = rows[i];
+    legend.lines = static_cast<int>(i + 1);
+  }
 }
 
 }  // namespace aview::plot

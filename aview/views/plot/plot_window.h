@@ -12,10 +12,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "aview/core/array_snapshot.h"
 #include "aview/core/commands.h"
+#include "aview/core/run_history.h"
 #include "aview/views/plot/plot_types.h"
 
 namespace aview::plot {
@@ -31,9 +34,14 @@ HWND create_plot_window(HWND parent, int id);
 // panned, the view is kept; otherwise it is fitted to the new data. nullptr clears.
 void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode);
 
+// The earlier runs of the array's name (shared with the viewer's other views) and when the
+// table on show was shown. While comparing (cmd_compare) they are drawn behind it, listed in
+// a legend whose lines hide or show a run on a click and take a label on a double-click.
+void set_plot_earlier(HWND plot, std::shared_ptr<run_list> runs, const std::string& shown_at);
+
 // Carries out a command; returns false if it does nothing now (e.g. back with no history).
 // The plot's commands are cmd_fit, cmd_back, cmd_forward, cmd_zoom_in, cmd_zoom_out (about
-// the centre), cmd_markers and the three y scales.
+// the centre), cmd_markers, cmd_compare and the three y scales.
 bool run_plot_command(HWND plot, command_id command);
 
 // What the frame needs for menu check marks and greying.
@@ -46,6 +54,8 @@ struct plot_state {
   bool log_possible = false;      // some finite y is > 0
   bool symlog_suggested = false;  // data spans many decades and changes sign
   bool fitted = true;             // the view is the fit of the data
+  bool compare = false;           // earlier runs drawn behind
+  std::size_t earlier_runs = 0;   // runs kept under the name
   double x0 = 0, x1 = 1;          // the visible range, data units
   double y0 = 0, y1 = 1;
   RECT area{};  // the plot area in client pixels
@@ -66,7 +76,7 @@ struct plot_status_notify {
   int64_t row = 0;           // row of the curve's y value, with the lower bound
   double x = 0;
   double y = 0;
-  wchar_t text[200] = {};
+  wchar_t text[512] = {};
 };
 
 // Renders what the window currently shows (same view, scale, markers, highlighted point)
@@ -88,7 +98,25 @@ void paint_plot(HDC dc, const RECT& area, const array_snapshot& data, const plot
 // `stride` bytes from one row to the next. Portable; declared in aview/views/plot/png.h too.
 std::vector<uint8_t> encode_png(const uint8_t* bgrx, int width, int height, int stride);
 
-// Draws what the window shows into a fresh top-down 32-bit DIB and encodes it as PNG.
-std::vector<uint8_t> plot_window_png(HWND plot, int width, int height);
+// Draws what the window shows into a fresh top-down 32-bit DIB and encodes it as PNG, at
+// `scale` times the pixels (and the DPI) of a window of this size.
+std::vector<uint8_t> plot_window_png(HWND plot, int width, int height, int scale = 1);
+// What the window shows as an SVG document of the window's size: curves as paths, text as
+// text, same colours and layout. Empty on failure.
+std::string plot_window_svg(HWND plot, int width, int height);
+
+// The legend as last drawn, for tests and the keyboard-less: its lines, each with its text,
+// its colour, whether it is hidden and where it lies in client pixels.
+struct plot_legend_line {
+  wchar_t text[128] = {};
+  uint32_t colour = 0;
+  bool hidden = false;
+  RECT place{};
+};
+struct plot_legend {
+  int lines = 0;
+  plot_legend_line line[12];
+};
+void get_plot_legend(HWND plot, plot_legend& legend);
 
 }  // namespace aview::plot

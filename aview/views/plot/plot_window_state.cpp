@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "aview/views/plot/plot_compare.h"
 #include "aview/win32/text.h"
 
 namespace aview::plot {
@@ -20,6 +21,8 @@ render_input input_of(const plot_window_state& s) {
   in.view = s.history.current();
   in.markers = s.markers;
   in.dpi = s.dpi;
+  if (!s.title.empty()) in.title = s.title.c_str();
+  add_compare_input(s, in);
   return in;
 }
 
@@ -60,6 +63,7 @@ void notify_status(plot_window_state& s) {
       if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
       text +=
           L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
+      text += compare_readout(s);
     }
   } else if (s.mapping_valid) {
     text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
@@ -67,6 +71,11 @@ void notify_status(plot_window_state& s) {
       text =
           L"The values span many decades on both sides of zero: try the symlog y axis.   " + text;
   }
+  if (s.mapping_valid && s.transform.scale == y_scale::log && s.profile.not_positive > 0)
+    text = L"Log axis: " + std::to_wstring(s.profile.not_positive) +
+           (s.profile.not_positive == 1 ? L" value \u2264 0 left out.   "
+                                        : L" values \u2264 0 left out.   ") +
+           text;
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
 }
@@ -91,25 +100,36 @@ void go_to(plot_window_state& s, const view_box& v) {
 }
 
 void refit(plot_window_state& s) {
-  s.profile = profile_y(s.series);
+  const std::vector<const plot_series*> drawn = visible_series(s);
+  s.profile = profile_y(drawn);
   s.transform.c = symlog_constant(s.profile);
   if (s.transform.scale == y_scale::log && !s.profile.any_positive)
     s.transform.scale = y_scale::linear;
-  s.fitted = fit_view(s.series, s.transform);
+  s.fitted = fit_view(drawn, s.transform);
   s.history.reset(s.fitted);
+}
+
+void refit_keeping_zoom(plot_window_state& s, bool keep_zoom) {
+  if (!keep_zoom) return refit(s);
+  // In the same y units: the symlog constant stays.
+  const std::vector<const plot_series*> drawn = visible_series(s);
+  s.profile = profile_y(drawn);
+  s.fitted = fit_view(drawn, s.transform);
 }
 
 bool set_scale(plot_window_state& s, y_scale scale) {
   if (scale == s.transform.scale) return false;
-  y_profile p = profile_y(s.series);
+  const std::vector<const plot_series*> drawn = visible_series(s);
+  y_profile p = profile_y(drawn);
   if (scale == y_scale::log && !p.any_positive) return false;
   const bool was_fitted = s.history.current() == s.fitted;
   view_box v = s.history.current();
   s.transform.scale = scale;
   s.transform.c = symlog_constant(p);
-  s.fitted = fit_view(s.series, s.transform);
+  s.profile = p;
+  s.fitted = fit_view(drawn, s.transform);
   // The y units change with the scale: earlier views no longer mean anything.
-  axis_range y = fit_y(s.series, s.transform, 0.05);
+  axis_range y = fit_y(drawn, s.transform, 0.05);
   s.history.reset(was_fitted ? s.fitted : sanitize({v.x0, v.x1, y.lo, y.hi}, s.fitted));
   s.last_was_wheel = false;
   changed(s);
@@ -149,6 +169,9 @@ bool run_command(plot_window_state& s, command_id command) {
       return set_scale(s, y_scale::log);
     case cmd_y_symlog:
       return set_scale(s, y_scale::symlog);
+    case cmd_compare:
+      set_compare(s, !s.compare);
+      return true;
     default:  // not the plot's
       return false;
   }

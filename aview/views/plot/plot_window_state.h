@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aview/core/run_history.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
 
@@ -39,6 +44,22 @@ struct plot_window_state {
   bool cursor_inside = false;
   POINT cursor{};
   nearest_hit nearest;
+
+  std::wstring title;  // the array's name, drawn above the plot
+  // Earlier runs (plot_compare.h): the shared list of the name, and while comparing their
+  // series for the mode, in the list's order (newest first).
+  std::shared_ptr<run_list> earlier;
+  std::string shown_at;
+  bool compare = false;
+  std::vector<plot_series> earlier_series;
+  std::vector<uint64_t> earlier_ids;
+  uint64_t earlier_version = 0;
+  plot_mode earlier_mode = plot_mode::vector;
+  std::vector<uint64_t> hidden;  // runs hidden from the plot by a click on the legend
+  uint64_t behind_key = 0;       // changes with what is drawn behind the table on show
+  HWND label_edit = nullptr;     // typing a legend line's label
+  uint64_t label_run = 0;        // whose: a run's id, 0 for the table on show
+  std::size_t log_left_out = 0;  // values <= 0 of the drawn series
 };
 
 plot_window_state* state_of(HWND hwnd);
@@ -54,6 +75,9 @@ void changed(plot_window_state& s);
 void go_to(plot_window_state& s, const view_box& v);
 // The fit of new data: profile, symlog constant, history reset.
 void refit(plot_window_state& s);
+// New data or new runs drawn with it: the zoom the user chose stays (Home goes to the new
+// fit), else the view is fitted anew.
+void refit_keeping_zoom(plot_window_state& s, bool keep_zoom);
 bool set_scale(plot_window_state& s, y_scale scale);
 // The plot's commands (plot_window.h); false when one does nothing now.
 bool run_command(plot_window_state& s, command_id command);

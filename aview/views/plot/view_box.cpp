@@ -55,8 +55,13 @@ double toward(double x, double e, double f) {
 }  // namespace
 
 view_box fit_view(const plot_series& s, const axis_transform& t) {
-  axis_range x = fit_x(s, 0);
-  axis_range y = fit_y(s, t, 0.05);
+  const plot_series* one[] = {&s};
+  return fit_view(one, t);
+}
+
+view_box fit_view(std::span<const plot_series* const> all, const axis_transform& t) {
+  axis_range x = fit_x(all, 0);
+  axis_range y = fit_y(all, t, 0.05);
   return sanitize({x.lo, x.hi, y.lo, y.hi}, view_box{});
 }
 

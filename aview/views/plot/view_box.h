@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "aview/views/plot/axis.h"
@@ -71,6 +72,8 @@ struct view_mapping {
 
 // The view that shows all finite data with a margin.
 view_box fit_view(const plot_series& s, const axis_transform& t);
+// The view that shows all of several series drawn together.
+view_box fit_view(std::span<const plot_series* const> all, const axis_transform& t);
 
 // Keeps the ends finite and the spans positive and not below what doubles can tell apart; a
 // box that cannot be repaired comes back as `fallback`. A span may exceed the largest double

@@ -1,0 +1,75 @@
+#include "aview/core/run_history.h"
+
+#include <algorithm>
+
+namespace aview {
+
+std::size_t run_list::values() const {
+  std::size_t n = 0;
+  for (const earlier_run& run : runs) n += run.table.values.size();
+  return n;
+}
+
+std::shared_ptr<run_list> run_history::list(const std::string& name) {
+  if (name.empty()) return nullptr;
+  auto found = names_.find(name);
+  if (found == names_.end()) {
+    if (names_.size() >= max_names) {
+      auto oldest = std::min_element(
+          names_.begin(), names_.end(),
+          [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+      names_.erase(oldest);
+    }
+    found = names_.emplace(name, entry{std::make_shared<run_list>(), 0}).first;
+  }
+  found->second.used = ++uses_;
+  return found->second.list;
+}
+
+void run_history::keep(const array_snapshot& table, const std::string& shown_at) {
+  const std::size_t count =
+      static_cast<std::size_t>(std::max(table.rows, 0)) * std::max(table.columns, 0);
+  const std::shared_ptr<run_list> runs = list(table.name);
+  if (runs == nullptr) return;
+  std::wstring label = std::move(runs->now_label);
+  runs->now_label.clear();
+  if (count == 0 || table.values.size() < count || count > max_values) return;
+  earlier_run run;
+  run.id = next_id_++;
+  run.table = table;
+  run.shown_at = shown_at;
+  run.label = std::move(label);
+  runs->runs.push_front(std::move(run));
+  if (runs->runs.size() > runs_per_name) runs->runs.resize(runs_per_name);
+  ++runs->version;
+  drop_oldest_beyond_limit();
+}
+
+void run_history::clear(const std::string& name) {
+  const auto found = names_.find(name);
+  if (found == names_.end() || found->second.list->runs.empty()) return;
+  found->second.list->runs.clear();
+  ++found->second.list->version;
+}
+
+std::size_t run_history::values() const {
+  std::size_t n = 0;
+  for (const auto& [name, e] : names_) n += e.list->values();
+  return n;
+}
+
+void run_history::drop_oldest_beyond_limit() {
+  // Runs get ids in the order they are kept: the smallest id of all is the oldest run.
+  while (values() > max_values) {
+    run_list* oldest = nullptr;
+    for (const auto& [name, e] : names_)
+      if (!e.list->runs.empty() &&
+          (oldest == nullptr || e.list->runs.back().id < oldest->runs.back().id))
+        oldest = e.list.get();
+    if (oldest == nullptr) return;
+    oldest->runs.pop_back();
+    ++oldest->version;
+  }
+}
+
+}  // namespace aview

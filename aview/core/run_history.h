@@ -1,0 +1,64 @@
+// Earlier runs: per array name, copies of the last tables shown under it, kept for the rest
+// of the process so that a plot can draw them behind the table on show. Bounded in runs per
+// name, in names and in the values of all runs together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "aview/core/array_snapshot.h"
+
+namespace aview {
+
+struct earlier_run {
+  uint64_t id = 0;  // unique within the process, never reused
+  array_snapshot table;
+  std::string shown_at;  // when it was shown, as its viewer wrote it ("14:02:11")
+  std::wstring label;    // typed by the user; empty: none
+};
+
+// The runs kept under one name, newest first, and the label typed for the table on show,
+// which goes with it when it is kept.
+struct run_list {
+  std::deque<earlier_run> runs;
+  std::wstring now_label;
+  uint64_t version = 0;  // changes whenever runs are added or forgotten
+
+  std::size_t values() const;
+};
+
+class run_history {
+ public:
+  static constexpr std::size_t runs_per_name = 8;
+  static constexpr std::size_t max_names = 64;
+  // Doubles in all runs together (64 MB): the oldest runs of any name go first beyond it.
+  static constexpr std::size_t max_values = std::size_t{8} << 20;
+
+  // The list for the name, made if need be, now the most recently used; nullptr for the
+  // empty name. A list dropped with its name stays valid for whoever holds it.
+  std::shared_ptr<run_list> list(const std::string& name);
+  // A copy of the table becomes the newest run under its name, with the label typed for it.
+  // A table without elements, or with more than max_values, is not kept.
+  void keep(const array_snapshot& table, const std::string& shown_at);
+  // Forgets the runs of the name (its label for the table on show stays).
+  void clear(const std::string& name);
+
+  std::size_t values() const;
+
+ private:
+  struct entry {
+    std::shared_ptr<run_list> list;
+    uint64_t used = 0;
+  };
+  void drop_oldest_beyond_limit();
+
+  std::map<std::string, entry> names_;
+  uint64_t next_id_ = 1;
+  uint64_t uses_ = 0;
+};
+
+}  // namespace aview

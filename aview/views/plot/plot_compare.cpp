@@ -1,0 +1,222 @@
+#include "aview/views/plot/plot_compare.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "aview/core/number_format.h"
+#include "aview/win32/text.h"
+
+namespace aview::plot {
+namespace {
+
+bool is_hidden(const plot_window_state& s, uint64_t id) {
+  return std::find(s.hidden.begin(), s.hidden.end(), id) != s.hidden.end();
+}
+
+std::wstring role(std::size_t age) {
+  if (age == 0) return L"now";
+  if (age == 1) return L"previous";
+  return std::to_wstring(age) + L" earlier";
+}
+
+std::wstring line_text(std::size_t age, const std::wstring& label, const std::string& when) {
+  std::wstring facts = role(age);
+  if (!when.empty()) facts += L", " + from_ascii(when);
+  return label.empty() ? facts : label + L"  (" + facts + L")";
+}
+
+// The label of a run (0: the table on show), or null when there is nowhere to keep it.
+std::wstring* label_of(plot_window_state& s, uint64_t run) {
+  if (!s.earlier) return nullptr;
+  if (run == 0) return &s.earlier->now_label;
+  for (earlier_run& r : s.earlier->runs)
+    if (r.id == run) return &r.label;
+  return nullptr;
+}
+
+// The run of a legend line: 0 for the table on show.
+uint64_t run_of_line(const plot_window_state& s, int line) {
+  if (line <= 0 || static_cast<std::size_t>(line) > s.earlier_ids.size()) return 0;
+  return s.earlier_ids[static_cast<std::size_t>(line) - 1];
+}
+
+void after_change(plot_window_state& s, bool refit_view) {
+  ++s.behind_key;
+  s.cache.forget_lines();
+  if (refit_view) refit_keeping_zoom(s, !(s.history.current() == s.fitted));
+  changed(s);
+}
+
+LRESULT CALLBACK label_proc(HWND edit, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+  switch (msg) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTALLKEYS | DefSubclassProc(edit, msg, w, l);
+    case WM_KEYDOWN:
+      if (w == VK_RETURN || w == VK_ESCAPE) {
+        PostMessageW(GetParent(edit), msg_end_label, w == VK_RETURN, 0);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (w == L'\r' || w == 27) return 0;  // no beep
+      break;
+    case WM_KILLFOCUS:
+      PostMessageW(GetParent(edit), msg_end_label, 1, 0);
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(edit, label_proc, 0);
+      break;
+  }
+  return DefSubclassProc(edit, msg, w, l);
+}
+
+}  // namespace
+
+bool build_earlier(plot_window_state& s) {
+  const bool wanted = s.compare && s.earlier && s.data != nullptr;
+  if (!wanted) {
+    if (s.earlier_series.empty()) return false;
+    s.earlier_series.clear(), s.earlier_ids.clear();
+    return true;
+  }
+  if (!s.earlier_ids.empty() && s.earlier_version == s.earlier->version &&
+      s.earlier_mode == s.mode && s.earlier_ids.size() == s.earlier->runs.size())
+    return false;
+  s.earlier_series.clear(), s.earlier_ids.clear();
+  for (const earlier_run& r : s.earlier->runs) {
+    s.earlier_series.push_back(make_series(r.table, s.mode));
+    s.earlier_ids.push_back(r.id);
+  }
+  s.earlier_version = s.earlier->version;
+  s.earlier_mode = s.mode;
+  // Runs no longer kept are no longer hidden.
+  std::erase_if(s.hidden, [&](uint64_t id) {
+    return std::find(s.earlier_ids.begin(), s.earlier_ids.end(), id) == s.earlier_ids.end();
+  });
+  return true;
+}
+
+void set_compare(plot_window_state& s, bool on) {
+  if (s.compare == on) return;
+  s.compare = on;
+  build_earlier(s);
+  after_change(s, true);
+}
+
+void set_earlier(plot_window_state& s, std::shared_ptr<run_list> runs,
+                 const std::string& shown_at) {
+  s.earlier = std::move(runs);
+  s.shown_at = shown_at;
+  s.earlier_ids.clear();  // built again from the list
+  s.earlier_series.clear();
+  build_earlier(s);
+  if (s.data != nullptr) after_change(s, true);
+}
+
+std::vector<const plot_series*> visible_series(const plot_window_state& s) {
+  std::vector<const plot_series*> all{&s.series};
+  if (!s.compare) return all;
+  for (std::size_t i = 0; i < s.earlier_series.size(); ++i)
+    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(&s.earlier_series[i]);
+  return all;
+}
+
+void add_compare_input(const plot_window_state& s, render_input& in) {
+  if (!s.compare) return;
+  in.compare = true;
+  in.behind_key = s.behind_key;
+  const std::wstring now_label = s.earlier ? s.earlier->now_label : std::wstring();
+  in.legend.push_back({line_text(0, now_label, s.shown_at), compare_now_colour(), false});
+  // Oldest first behind, so that the newer runs lie on top.
+  for (std::size_t i = s.earlier_series.size(); i-- > 0;)
+    if (!is_hidden(s, s.earlier_ids[i]))
+      in.behind.push_back({&s.earlier_series[i], earlier_run_colour(i + 1)});
+  for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
+    const earlier_run* run = nullptr;
+    if (s.earlier)
+      for (const earlier_run& r : s.earlier->runs)
+        if (r.id == s.earlier_ids[i]) run = &r;
+    in.legend.push_back(
+        {line_text(i + 1, run ? run->label : std::wstring(), run ? run->shown_at : std::string()),
+         earlier_run_colour(i + 1), is_hidden(s, s.earlier_ids[i])});
+  }
+}
+
+std::wstring compare_readout(const plot_window_state& s) {
+  if (!s.compare || !s.nearest.found) return {};
+  const int64_t column = s.series.column[s.nearest.point];
+  const int64_t row = s.series.curves[s.nearest.curve].row;
+  std::wstring text;
+  for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
+    if (is_hidden(s, s.earlier_ids[i])) continue;
+    const plot_series& e = s.earlier_series[i];
+    std::wstring value = L"\u2014";
+    if (!e.column.empty() && column >= e.column.front() && column <= e.column.back()) {
+      const auto at = static_cast<std::size_t>(column - e.column.front());
+      for (const curve& k : e.curves)
+        if (k.row == row) value = from_ascii(format_value(k.y[at]));
+    }
+    const std::wstring* label = nullptr;
+    if (s.earlier)
+      for (const earlier_run& r : s.earlier->runs)
+        if (r.id == s.earlier_ids[i] && !r.label.empty()) label = &r.label;
+    text += L"   " + (label ? *label : role(i + 1)) + L": " + value;
+  }
+  return text;
+}
+
+int legend_line_at(const plot_window_state& s, POINT p) {
+  if (!s.compare) return -1;
+  for (std::size_t i = 0; i < s.cache.legend_rows.size(); ++i)
+    if (PtInRect(&s.cache.legend_rows[i], p)) return static_cast<int>(i);
+  return -1;
+}
+
+void toggle_line(plot_window_state& s, int line) {
+  const uint64_t run = run_of_line(s, line);
+  if (run == 0) return;
+  if (is_hidden(s, run))
+    std::erase(s.hidden, run);
+  else
+    s.hidden.push_back(run);
+  after_change(s, true);
+}
+
+void edit_label(plot_window_state& s, int line) {
+  if (line < 0 || static_cast<std::size_t>(line) >= s.cache.legend_rows.size()) return;
+  const uint64_t run = run_of_line(s, line);
+  const std::wstring* label = label_of(s, run);
+  if (label == nullptr) return;
+  if (s.label_edit) end_label(s, true);
+  const RECT r = s.cache.legend_rows[static_cast<std::size_t>(line)];
+  const int width = std::max<int>(r.right - r.left, MulDiv(220, s.dpi, 96));
+  s.label_edit = CreateWindowExW(
+      0, L"EDIT", label->c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
+      width, r.bottom - r.top + MulDiv(4, s.dpi, 96), s.hwnd, nullptr,
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(s.hwnd, GWLP_HINSTANCE)), nullptr);
+  if (!s.label_edit) return;
+  s.label_run = run;
+  SendMessageW(s.label_edit, WM_SETFONT, reinterpret_cast<WPARAM>(s.cache.text.get()), FALSE);
+  SetWindowSubclass(s.label_edit, label_proc, 0, 0);
+  SendMessageW(s.label_edit, EM_SETSEL, 0, -1);
+  SetFocus(s.label_edit);
+}
+
+void end_label(plot_window_state& s, bool keep) {
+  HWND edit = s.label_edit;
+  if (!edit) return;
+  s.label_edit = nullptr;  // before the focus moves: its WM_KILLFOCUS then ends nothing
+  if (keep) {
+    const int n = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    GetWindowTextW(edit, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(n));
+    if (std::wstring* label = label_of(s, s.label_run)) *label = text;
+  }
+  if (GetFocus() == edit) SetFocus(s.hwnd);
+  DestroyWindow(edit);
+  changed(s);
+}
+
+}  // namespace aview::plot

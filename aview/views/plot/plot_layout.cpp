@@ -1,0 +1,271 @@
+// Margins, ticks, polylines and the legend's place: shared by the painting and the SVG.
+#include "aview/views/plot/plot_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "aview/views/plot/grid.h"
+#include "aview/win32/fonts.h"
+
+namespace aview::plot {
+namespace {
+
+constexpr uint32_t palette[] = {0x1F5FBF, 0xD9541E, 0x2A9D4B, 0x8E44AD, 0xC0392B, 0x16A0A0};
+// Earlier runs: a palette that stays apart for the common colour vision deficiencies, the
+// runs told apart first by hue, then by how faint they are.
+constexpr uint32_t run_palette[] = {0xD55E00, 0x0072B2, 0x009E73, 0xCC79A7,
+                                    0xE69F00, 0x56B4E9, 0x882255, 0x999933};
+constexpr uint32_t now_colour = 0x111111;
+
+uint32_t toward_white(uint32_t colour, double keep) {
+  uint32_t out = 0;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const double c = (colour >> sh) & 0xFF;
+    out |= static_cast<uint32_t>(std::lround(c * keep + 255 * (1 - keep))) << sh;
+  }
+  return out;
+}
+
+}  // namespace
+
+uint32_t curve_colour(std::size_t i) {
+  return palette[i % std::size(palette)];
+}
+
+uint32_t compare_now_colour() {
+  return now_colour;
+}
+
+uint32_t earlier_run_colour(std::size_t age) {
+  const std::size_t n = std::size(run_palette);
+  const std::size_t k = age == 0 ? 0 : (age - 1) % n;
+  // The previous run at full strength, the eighth at half.
+  const double keep = 1 - 0.5 * static_cast<double>(k) / static_cast<double>(n - 1);
+  return toward_white(run_palette[k], keep);
+}
+
+void ensure_fonts(render_cache& c, int dpi) {
+  if (c.font_dpi == dpi && c.text) return;
+  c.text.reset(create_picture_font(dpi, 90, FW_NORMAL, 0));
+  c.vertical.reset(create_picture_font(dpi, 90, FW_NORMAL, 900));
+  c.title.reset(create_picture_font(dpi, 105, FW_SEMIBOLD, 0));
+  c.font_dpi = dpi;
+}
+
+std::wstring with_minus_signs(const std::string& s) {
+  std::wstring w;
+  for (char ch : s) w += ch == '-' ? L'\x2212' : static_cast<wchar_t>(ch);
+  return w;
+}
+
+SIZE text_size(HDC dc, const std::wstring& s) {
+  SIZE z{};
+  GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &z);
+  return z;
+}
+
+namespace {
+
+metrics measure(HDC dc, const render_input& in, render_cache& c) {
+  ensure_fonts(c, in.dpi);
+  TEXTMETRICW tm{};
+  {
+    selection f(dc, c.text.get());
+    GetTextMetricsW(dc, &tm);
+  }
+  TEXTMETRICW tt{};
+  {
+    selection f(dc, c.title.get());
+    GetTextMetricsW(dc, &tt);
+  }
+  return {in.dpi / 96.0, static_cast<int>(tm.tmHeight), static_cast<int>(tt.tmHeight),
+          static_cast<int>(tm.tmAscent), static_cast<int>(tt.tmAscent)};
+}
+
+// Both ends of the range carry a labelled tick.
+bool labels_ends(const std::vector<tick>& ticks, double lo, double hi) {
+  const double tolerance = (hi - lo) * 1e-9;
+  bool at_lo = false, at_hi = false;
+  for (const auto& t : ticks)
+    if (t.major)
+      at_lo = at_lo || std::abs(t.at - lo) <= tolerance,
+      at_hi = at_hi || std::abs(t.at - hi) <= tolerance;
+  return at_lo && at_hi;
+}
+
+}  // namespace
+
+layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c) {
+  layout l;
+  l.m = measure(dc, in, c);
+  const double s = l.m.s;
+  const int th = l.m.text_h;
+  const double top = in.title ? l.m.title_h + 14 * s : 14 * s;
+  const double bottom = 6 * s + 4 * s + th + 6 * s + th + 8 * s;
+  const double plot_h = std::max(10.0, height - top - bottom);
+  const view_box& v = in.view;
+  l.y_ticks =
+      make_ticks(in.transform, v.y0, v.y1, std::max(2, static_cast<int>(plot_h / (th * 3.2))));
+  int widest = 0;
+  {
+    selection f(dc, c.text.get());
+    for (const auto& t : l.y_ticks)
+      if (t.major)
+        widest = std::max(widest, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx));
+  }
+  const double left = 10 * s + th + 10 * s + widest + 6 * s + 5 * s;
+  const double right = 24 * s;
+  const double plot_w = std::max(10.0, width - left - right);
+  {
+    selection f(dc, c.text.get());
+    // Whether a set of x labels fits with room between them.
+    auto fits = [&](const std::vector<tick>& ticks) {
+      int w = 0, majors = 0;
+      for (const auto& t : ticks)
+        if (t.major)
+          w = std::max(w, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx)), ++majors;
+      return std::pair{majors < 2 || (w + 24 * s) * majors <= plot_w, w};
+    };
+    // As many x labels as fit with room between them.
+    int count = std::max(2, static_cast<int>(plot_w / (90 * s)));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      l.x_ticks = make_ticks(axis_transform{}, v.x0, v.x1, count);
+      const auto [ok, w] = fits(l.x_ticks);
+      if (ok || count <= 2) break;
+      count = std::max(2, static_cast<int>(plot_w / (w + 24 * s)) - 1);
+    }
+    // Labels at both ends of the view (the data's ends when fitted) where a finer step that
+    // still fits puts them there.
+    if (!labels_ends(l.x_ticks, v.x0, v.x1)) {
+      const double span = v.x1 - v.x0;
+      double step = nice_step(span, count);
+      for (int finer = count + 1; finer <= 3 * count && std::isfinite(span); ++finer) {
+        const double next = nice_step(span, finer);
+        if (next == step) continue;
+        step = next;
+        std::vector<tick> ticks = make_ticks(axis_transform{}, v.x0, v.x1, finer);
+        if (!fits(ticks).first) break;
+        if (labels_ends(ticks, v.x0, v.x1)) {
+          l.x_ticks = std::move(ticks);
+          break;
+        }
+      }
+    }
+  }
+  l.map.view = v;
+  l.map.area = {std::round(left), std::round(top), std::round(left + plot_w),
+                std::round(top + plot_h)};
+  return l;
+}
+
+bool same_lines(const render_cache& c, const layout& l, const render_input& in) {
+  const plot_series& ser = *in.series;
+  const view_mapping& m = l.map;
+  const screen_rect& a = c.lines_map.area;
+  std::size_t behind = 0;
+  for (const run_curves& r : in.behind) behind += r.series->curves.size();
+  return c.lines_of == &ser && c.lines.size() == ser.curves.size() && c.lines_map.view == m.view &&
+         a.left == m.area.left && a.top == m.area.top && a.right == m.area.right &&
+         a.bottom == m.area.bottom && c.lines_transform.scale == in.transform.scale &&
+         c.lines_transform.c == in.transform.c && c.lines_margin == 4 * l.m.s &&
+         c.behind_key == in.behind_key && c.behind_lines.size() == behind &&
+         c.lines_compare == in.compare;
+}
+
+bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
+  if (same_lines(c, l, in)) return false;
+  const plot_series& ser = *in.series;
+  const double margin = 4 * l.m.s;
+  c.lines.resize(ser.curves.size());
+  for (std::size_t k = 0; k < ser.curves.size(); ++k)
+    build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, margin, c.lines[k]);
+  std::size_t n = 0;
+  for (const run_curves& r : in.behind) n += r.series->curves.size();
+  c.behind_lines.resize(n);
+  n = 0;
+  for (const run_curves& r : in.behind)
+    for (const curve& k : r.series->curves)
+      build_polylines(r.series->x, k.y, in.transform, l.map, margin, c.behind_lines[n++]);
+  c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
+  c.lines_margin = margin;
+  c.behind_key = in.behind_key;
+  c.lines_compare = in.compare;
+  c.layer_valid = false;
+  return true;
+}
+
+std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
+                                      const render_cache& c) {
+  const double s = l.m.s;
+  std::vector<drawn_curve> all;
+  std::size_t n = 0;
+  for (const run_curves& r : in.behind)
+    for (const curve& k : r.series->curves)
+      all.push_back({&c.behind_lines[n++], &r.series->x, &k.y, r.colour, 1.5 * s, false});
+  const plot_series& ser = *in.series;
+  for (std::size_t k = 0; k < ser.curves.size(); ++k)
+    all.push_back({&c.lines[k], &ser.x, &ser.curves[k].y,
+                   in.compare ? compare_now_colour() : curve_colour(k), (in.compare ? 2 : 1.6) * s,
+                   true});
+  return all;
+}
+
+legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {
+  legend_box b;
+  if (!in.legend.empty()) {
+    b.entries = in.legend;
+  } else if (in.series->curves.size() >= 2) {
+    const auto& curves = in.series->curves;
+    for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
+      b.entries.push_back({L"row " + std::to_wstring(curves[i].row), curve_colour(i), false});
+  }
+  if (b.entries.empty()) return b;
+  const double s = l.m.s;
+  int widest = 0;
+  {
+    selection f(dc, c.text.get());
+    for (const legend_entry& e : b.entries)
+      widest = std::max(widest, static_cast<int>(text_size(dc, e.text).cx));
+  }
+  b.shown = true;
+  b.row_h = l.m.text_h + static_cast<int>(2 * s);
+  b.sample = static_cast<int>(22 * s), b.pad = static_cast<int>(6 * s);
+  b.w = b.pad + b.sample + b.pad + widest + b.pad;
+  b.h = b.pad + static_cast<int>(b.entries.size()) * b.row_h + b.pad;
+  // The corners of the plot area and the middles of its top and bottom edges, in this order
+  // of preference; the one over the fewest points of the curves wins.
+  const screen_rect& a = l.map.area;
+  const int inset = static_cast<int>(8 * s);
+  const int left = static_cast<int>(a.left) + inset,
+            right = static_cast<int>(a.right) - inset - b.w;
+  const int top = static_cast<int>(a.top) + inset,
+            bottom = static_cast<int>(a.bottom) - inset - b.h;
+  const int middle = static_cast<int>((a.left + a.right) / 2) - b.w / 2;
+  const POINT places[] = {{right, top},   {left, top},   {right, bottom},
+                          {left, bottom}, {middle, top}, {middle, bottom}};
+  const std::vector<drawn_curve> curves = drawn_curves(l, in, c);
+  std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  for (const POINT& p : places) {
+    std::size_t covered = 0;
+    const double x0 = p.x - 2 * s, x1 = p.x + b.w + 2 * s, y0 = p.y - 2 * s, y1 = p.y + b.h + 2 * s;
+    for (const drawn_curve& k : curves) {
+      for (const fpoint& q : k.lines->points)
+        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+      for (const fpoint& q : k.lines->singles)
+        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+    }
+    if (covered < fewest) fewest = covered, b.x0 = p.x, b.y0 = p.y;
+    if (covered == 0) break;
+  }
+  return b;
+}
+
+std::wstring y_title(const render_input& in) {
+  std::wstring yl = with_minus_signs(in.series->y_label);
+  if (in.transform.scale == y_scale::log) yl += L"  (log)";
+  if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
+  return yl;
+}
+
+}  // namespace aview::plot
