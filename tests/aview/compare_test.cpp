@@ -1,0 +1,395 @@
+// Earlier runs in the viewer, driven through the library's interface and window messages:
+// tables shown under one name and closed come back behind the next one while comparing,
+// in their colours and listed in the legend; a click hides one, a double-click labels it;
+// comparing is remembered per name; the plot's SVG is a well-formed document with one path
+// per curve drawn, and its PNG comes at 2x and 3x.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <xmllite.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "aview/views/plot/plot_render.h"
+#include "aview/views/plot/plot_view.h"
+#include "aview/views/plot/plot_window.h"
+#include "aview/win32/dib_surface.h"
+#include "tests/aview/held_table.h"
+#include "tests/support/gui_wait.h"
+
+namespace {
+
+using aview::plot::plot_legend;
+using aview_test::held_table;
+using aview_test::only_viewer;
+using test_support::pump_until;
+
+void command(HWND viewer, UINT id) {
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+HWND shown_plot(HWND viewer) {
+  for (HWND child = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr); child != nullptr;
+       child = FindWindowExW(viewer, child, L"AViewPlot", nullptr))
+    if (IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+// The legend as the plot draws it now.
+plot_legend legend_of(HWND viewer) {
+  plot_legend legend;
+  if (HWND plot = shown_plot(viewer))
+    RedrawWindow(plot, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SendMessageW(viewer, aview::msg_get_plot_legend, 0, reinterpret_cast<LPARAM>(&legend));
+  return legend;
+}
+
+std::wstring line_text(const plot_legend& legend, int i) {
+  return i < legend.lines ? std::wstring(legend.line[i].text) : std::wstring(L"(none)");
+}
+
+bool starts_with(const std::wstring& s, const std::wstring& head) {
+  return s.compare(0, head.size(), head) == 0;
+}
+
+// How many pixels of the plot have exactly this colour, as the window draws it.
+int pixels_of(HWND viewer, uint32_t colour) {
+  HWND plot = shown_plot(viewer);
+  RECT r{};
+  GetClientRect(plot, &r);
+  aview::dib_surface image;
+  if (!image.resize(r.right, r.bottom)) return -1;
+  SendMessageW(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image.dc()), PRF_CLIENT);
+  GdiFlush();
+  int n = 0;
+  for (int i = 0; i < r.right * r.bottom; ++i) n += (image.bits()[i] & 0xFFFFFF) == colour;
+  return n;
+}
+
+std::wstring status_text(HWND viewer) {
+  HWND bar = FindWindowExW(viewer, nullptr, L"msctls_statusbar32", nullptr);
+  wchar_t text[1024] = {};
+  if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)) < 1024)
+    SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void click(HWND window, POINT p, bool twice) {
+  const LPARAM at = MAKELPARAM(p.x, p.y);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
+  if (!twice) return;
+  SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+bool menu_checked(HWND viewer, UINT id) {
+  return (GetMenuState(GetMenu(viewer), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+POINT centre(const RECT& r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A closed table under the name whose row 2 is `slope` times the column.
+void show_and_close(const std::string& name, double slope) {
+  held_table table;
+  for (int32_t j = 1; j <= 1000; ++j) table.at(2, j) = slope * j;
+  table.watch_show_name(name);
+}
+
+TEST(Compare, EarlierTablesOfTheNameAreDrawnBehindTheCurrentOne) {
+  const std::string name = "Compared runs";
+  show_and_close(name, 0.25);
+  show_and_close(name, -0.25);
+  held_table now;  // row 2 is 0.5 times the column
+  now.watch_show_name(name);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  EXPECT_EQ(legend_of(viewer).lines, 0) << "no legend for one curve before comparing";
+  const uint32_t previous = aview::plot::earlier_run_colour(1);
+  const uint32_t before_that = aview::plot::earlier_run_colour(2);
+  EXPECT_EQ(pixels_of(viewer, previous), 0);
+
+  command(viewer, aview::cmd_compare);
+  const plot_legend legend = legend_of(viewer);
+  ASSERT_EQ(legend.lines, 3);
+  EXPECT_TRUE(starts_with(line_text(legend, 0), L"now, ")) << line_text(legend, 0);
+  EXPECT_TRUE(starts_with(line_text(legend, 1), L"previous, ")) << line_text(legend, 1);
+  EXPECT_TRUE(starts_with(line_text(legend, 2), L"2 earlier, ")) << line_text(legend, 2);
+  // The time each was shown: hh:mm:ss.
+  EXPECT_EQ(line_text(legend, 1).size(), std::wstring(L"previous, 12:34:56").size());
+  const uint32_t colours[] = {aview::plot::compare_now_colour(), previous, before_that};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(legend.line[i].colour, colours[i]) << "line " << i;
+    EXPECT_FALSE(legend.line[i].hidden) << "line " << i;
+    EXPECT_GT(pixels_of(viewer, colours[i]), 200) << "curve of line " << i;
+  }
+  EXPECT_NE(previous, before_that);
+
+  // The readout gives the current curve's nearest point and the runs' values at its column.
+  HWND plot = shown_plot(viewer);
+  RECT area{};
+  GetClientRect(plot, &area);
+  SendMessageW(plot, WM_MOUSEMOVE, 0, MAKELPARAM(area.right / 2, area.bottom / 2));
+  const std::wstring readout = status_text(viewer);
+  const std::size_t at = readout.find(L"nearest: column ");
+  ASSERT_NE(at, std::wstring::npos) << readout;
+  const int column = _wtoi(readout.c_str() + at + 16);
+  ASSERT_GT(column, 0) << readout;
+  wchar_t expected[128];
+  std::swprintf(expected, 128, L"previous: %g   2 earlier: %g", -0.25 * column, 0.25 * column);
+  EXPECT_NE(readout.find(expected), std::wstring::npos) << readout << "\nwanted " << expected;
+
+  // A click on a line hides that run, another shows it again.
+  click(plot, centre(legend.line[1].place), false);
+  plot_legend hidden = legend_of(viewer);
+  ASSERT_EQ(hidden.lines, 3);
+  EXPECT_TRUE(hidden.line[1].hidden);
+  EXPECT_FALSE(hidden.line[2].hidden);
+  EXPECT_EQ(pixels_of(viewer, previous), 0) << "a hidden run is not drawn";
+  EXPECT_GT(pixels_of(viewer, before_that), 200);
+  SendMessageW(plot, WM_MOUSEMOVE, 0, MAKELPARAM(area.right / 2, area.bottom / 2));
+  EXPECT_EQ(status_text(viewer).find(L"previous:"), std::wstring::npos) << status_text(viewer);
+  click(plot, centre(hidden.line[1].place), false);
+  EXPECT_FALSE(legend_of(viewer).line[1].hidden);
+  EXPECT_GT(pixels_of(viewer, previous), 200);
+
+  // Compare off: only the table on show.
+  command(viewer, aview::cmd_compare);
+  EXPECT_EQ(legend_of(viewer).lines, 0);
+  EXPECT_EQ(pixels_of(viewer, previous), 0);
+}
+
+TEST(Compare, LabelsTypedInTheLegendStayWithTheirRun) {
+  const std::string name = "Labelled runs";
+  show_and_close(name, 0.25);
+  {
+    held_table now;
+    now.watch_show_name(name);
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    command(viewer, aview::cmd_view_vector);
+    command(viewer, aview::cmd_compare);
+    const struct {
+      int line;
+      const wchar_t* label;
+    } labels[] = {{1, L"Equidistant nodes"}, {0, L"Chebyshev nodes"}};
+    for (const auto& l : labels) {
+      const plot_legend legend = legend_of(viewer);
+      ASSERT_EQ(legend.lines, 2);
+      HWND plot = shown_plot(viewer);
+      click(plot, centre(legend.line[l.line].place), true);
+      HWND edit = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+      ASSERT_NE(edit, nullptr) << "no edit box after a double-click on line " << l.line;
+      // The last letter typed: keys are the box's, not the viewer's shortcuts (S is the
+      // symlog axis).
+      const std::wstring label = l.label;
+      SetWindowTextW(edit, label.substr(0, label.size() - 1).c_str());
+      SendMessageW(edit, EM_SETSEL, label.size(), label.size());
+      PostMessageW(edit, WM_KEYDOWN, 'S', 1);
+      PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+      ASSERT_TRUE(pump_until([&] { return !IsWindow(edit); })) << "Enter ends the box";
+      const plot_legend after = legend_of(viewer);
+      ASSERT_EQ(after.lines, 2) << "still comparing";
+      EXPECT_TRUE(starts_with(line_text(after, l.line), std::wstring(l.label) + L"  ("))
+          << line_text(after, l.line);
+      EXPECT_FALSE(after.line[l.line].hidden) << "a double-click does not hide";
+      EXPECT_FALSE(menu_checked(viewer, aview::cmd_y_symlog));
+    }
+    const plot_legend legend = legend_of(viewer);
+    EXPECT_NE(line_text(legend, 0).find(L"(now, "), std::wstring::npos) << line_text(legend, 0);
+    EXPECT_NE(line_text(legend, 1).find(L"(previous, "), std::wstring::npos);
+  }
+  held_table next;
+  next.watch_show_name(name);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(aview_test::current_view(viewer), aview::view_vector);
+  const plot_legend legend = legend_of(viewer);
+  ASSERT_EQ(legend.lines, 3) << "comparing is remembered for the name";
+  EXPECT_TRUE(starts_with(line_text(legend, 0), L"now, ")) << line_text(legend, 0);
+  EXPECT_TRUE(starts_with(line_text(legend, 1), L"Chebyshev nodes  (previous, "))
+      << line_text(legend, 1);
+  EXPECT_TRUE(starts_with(line_text(legend, 2), L"Equidistant nodes  (2 earlier, "))
+      << line_text(legend, 2);
+
+  // Escape leaves the label as it was.
+  HWND plot = shown_plot(viewer);
+  click(plot, centre(legend.line[1].place), true);
+  HWND edit = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextW(edit, L"not kept");
+  PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+  ASSERT_TRUE(pump_until([&] { return !IsWindow(edit); }));
+  EXPECT_TRUE(starts_with(line_text(legend_of(viewer), 1), L"Chebyshev nodes  ("));
+
+  // Clear forgets the runs; the table on show stays.
+  command(viewer, aview::cmd_clear_runs);
+  const plot_legend cleared = legend_of(viewer);
+  ASSERT_EQ(cleared.lines, 1);
+  EXPECT_TRUE(starts_with(line_text(cleared, 0), L"now, "));
+}
+
+TEST(Compare, GraphFollowsTheSwitchAndAnotherNameHasItsOwnRuns) {
+  show_and_close("Graph runs", 0.25);
+  show_and_close("Not these", 2);
+  held_table now;
+  now.watch_show_name("Graph runs");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  command(viewer, aview::cmd_compare);
+  command(viewer, aview::cmd_view_graph);
+  const plot_legend legend = legend_of(viewer);
+  ASSERT_EQ(legend.lines, 2) << "Graph compares too, with the runs of this name only";
+  EXPECT_TRUE(starts_with(line_text(legend, 1), L"previous, "));
+  EXPECT_GT(pixels_of(viewer, aview::plot::earlier_run_colour(1)), 200);
+}
+
+// A well-formed document, read by the system's XML reader: its elements by name.
+std::vector<std::wstring> xml_elements(const std::string& document, std::wstring& error) {
+  std::vector<std::wstring> names;
+  using create_reader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+  HMODULE library = LoadLibraryW(L"xmllite.dll");
+  const auto create =
+      library ? reinterpret_cast<create_reader>(
+                    reinterpret_cast<void*>(GetProcAddress(library, "CreateXmlReader")))
+              : nullptr;
+  if (create == nullptr) {
+    error = L"no XML reader";
+    return names;
+  }
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, document.size());
+  std::memcpy(GlobalLock(memory), document.data(), document.size());
+  GlobalUnlock(memory);
+  IStream* stream = nullptr;
+  IXmlReader* reader = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream)) ||
+      FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr)) ||
+      FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+      FAILED(reader->SetInput(stream))) {
+    error = L"reader not set up";
+  } else {
+    XmlNodeType type{};
+    HRESULT result = S_OK;
+    while ((result = reader->Read(&type)) == S_OK)
+      if (type == XmlNodeType_Element) {
+        const wchar_t* name = nullptr;
+        reader->GetLocalName(&name, nullptr);
+        names.push_back(name);
+      }
+    if (FAILED(result)) {
+      wchar_t text[64];
+      std::swprintf(text, 64, L"not well-formed (0x%08lx)", static_cast<unsigned long>(result));
+      error = text;
+    }
+  }
+  if (reader) reader->Release();
+  if (stream) stream->Release();
+  return names;
+}
+
+std::string read_file(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::wstring temp_path(const wchar_t* name) {
+  wchar_t directory[MAX_PATH];
+  GetTempPathW(MAX_PATH, directory);
+  return std::wstring(directory) + name;
+}
+
+std::size_t count_of(const std::vector<std::wstring>& names, const wchar_t* name) {
+  std::size_t n = 0;
+  for (const auto& e : names) n += e == name;
+  return n;
+}
+
+TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
+  const std::string name = "SVG <runs> & \"quotes\"";
+  show_and_close(name, 0.25);
+  show_and_close(name, -0.25);
+  held_table now;
+  now.watch_show_name(name);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  const std::wstring path = temp_path(L"aview_compare_test.svg");
+  const struct {
+    const char* what;
+    UINT command;  // 0: none
+    int hide_line;  // -1: none
+    std::size_t paths;
+  } cases[] = {
+      {"one curve", 0, -1, 1},
+      {"comparing with two runs", aview::cmd_compare, -1, 3},
+      {"one of them hidden", 0, 1, 2},
+  };
+  for (const auto& c : cases) {
+    if (c.command) command(viewer, c.command);
+    if (c.hide_line >= 0)
+      click(shown_plot(viewer), centre(legend_of(viewer).line[c.hide_line].place), false);
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_svg, 0, reinterpret_cast<LPARAM>(path.c_str())),
+              1)
+        << c.what;
+    const std::string svg = read_file(path);
+    std::wstring error;
+    const std::vector<std::wstring> elements = xml_elements(svg, error);
+    EXPECT_EQ(error, L"") << c.what;
+    ASSERT_FALSE(elements.empty()) << c.what;
+    EXPECT_EQ(elements.front(), L"svg") << c.what;
+    EXPECT_EQ(count_of(elements, L"path"), c.paths) << c.what;
+    EXPECT_GT(count_of(elements, L"text"), 5u) << c.what << ": tick labels, titles";
+    // The title is the array's name, escaped.
+    EXPECT_NE(svg.find("SVG &lt;runs&gt; &amp; &quot;quotes&quot;"), std::string::npos) << c.what;
+    if (c.command == aview::cmd_compare) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "#%06x",
+                    static_cast<unsigned>(aview::plot::earlier_run_colour(1)));
+      EXPECT_NE(svg.find(colour), std::string::npos) << "the previous run's colour";
+      EXPECT_NE(svg.find(">previous, "), std::string::npos) << "the legend's text";
+    }
+  }
+  DeleteFileW(path.c_str());
+}
+
+TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
+  held_table table;
+  table.watch_show_name("Scaled PNG");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  RECT area{};
+  GetClientRect(shown_plot(viewer), &area);
+  const std::wstring path = temp_path(L"aview_compare_test.png");
+  for (int scale : {1, 2, 3}) {
+    const aview::scaled_png_request request{path.c_str(), scale};
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_scaled_png, 0,
+                           reinterpret_cast<LPARAM>(&request)),
+              1)
+        << scale;
+    const std::string png = read_file(path);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);
+    const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    const uint32_t width = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
+    const uint32_t height = byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23);
+    EXPECT_EQ(width, static_cast<uint32_t>(area.right * scale)) << scale;
+    EXPECT_EQ(height, static_cast<uint32_t>(area.bottom * scale)) << scale;
+  }
+  DeleteFileW(path.c_str());
+}
+
+}  // namespace
