@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/core/settings_text.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_view.h"
 #include "aview/views/plot/plot_window.h"
@@ -255,15 +256,49 @@ TEST(Compare, GraphFollowsTheSwitchAndAnotherNameHasItsOwnRuns) {
   EXPECT_GT(pixels_of(viewer, aview::plot::earlier_run_colour(1)), 200);
 }
 
+std::string read_file(const std::wstring& path);
+std::wstring temp_path(const wchar_t* name);
+
+// Comparing is one of the per-name settings written to the user's profile (here a file of
+// the test's own), for each plot view.
+TEST(Compare, KeptInTheSettingsAcrossStarts) {
+  const std::wstring file = temp_path(L"aview_compare_settings.txt");
+  DeleteFileW(file.c_str());
+  wchar_t before[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", before, MAX_PATH);
+  SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", file.c_str());
+  {
+    held_table table;
+    table.watch_show_name("Compare kept");
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    command(viewer, aview::cmd_view_graph);
+    command(viewer, aview::cmd_compare);
+    ASSERT_TRUE(menu_checked(viewer, aview::cmd_compare));
+  }
+  SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", before[0] ? before : nullptr);
+  const std::vector<aview::named_settings> kept = aview::parse_settings(read_file(file));
+  DeleteFileW(file.c_str());
+  const aview::named_settings* entry = nullptr;
+  for (const auto& e : kept)
+    if (e.name == "Compare kept") entry = &e;
+  ASSERT_NE(entry, nullptr);
+  const auto& options = entry->settings.options;
+  for (const char* key : {"graph.compare", "vector.compare"}) {
+    const auto found = options.find(key);
+    ASSERT_NE(found, options.end()) << key;
+    EXPECT_EQ(found->second, "1") << key;
+  }
+}
+
 // A well-formed document, read by the system's XML reader: its elements by name.
 std::vector<std::wstring> xml_elements(const std::string& document, std::wstring& error) {
   std::vector<std::wstring> names;
   using create_reader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
   HMODULE library = LoadLibraryW(L"xmllite.dll");
-  const auto create =
-      library ? reinterpret_cast<create_reader>(
-                    reinterpret_cast<void*>(GetProcAddress(library, "CreateXmlReader")))
-              : nullptr;
+  const auto create = library ? reinterpret_cast<create_reader>(reinterpret_cast<void*>(
+                                    GetProcAddress(library, "CreateXmlReader")))
+                              : nullptr;
   if (create == nullptr) {
     error = L"no XML reader";
     return names;
@@ -329,7 +364,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
   const std::wstring path = temp_path(L"aview_compare_test.svg");
   const struct {
     const char* what;
-    UINT command;  // 0: none
+    UINT command;   // 0: none
     int hide_line;  // -1: none
     std::size_t paths;
   } cases[] = {
@@ -376,14 +411,15 @@ TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
   const std::wstring path = temp_path(L"aview_compare_test.png");
   for (int scale : {1, 2, 3}) {
     const aview::scaled_png_request request{path.c_str(), scale};
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_scaled_png, 0,
-                           reinterpret_cast<LPARAM>(&request)),
-              1)
+    ASSERT_EQ(
+        SendMessageW(viewer, aview::msg_save_scaled_png, 0, reinterpret_cast<LPARAM>(&request)), 1)
         << scale;
     const std::string png = read_file(path);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);
-    const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    const auto byte = [&](std::size_t i) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(png[i]));
+    };
     const uint32_t width = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
     const uint32_t height = byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23);
     EXPECT_EQ(width, static_cast<uint32_t>(area.right * scale)) << scale;

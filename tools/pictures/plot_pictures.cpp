@@ -37,7 +37,7 @@ aview::array_snapshot runge_table(int32_t type, int32_t degree) {
 }
 
 bool write_png(const std::wstring& dir, const wchar_t* name, int32_t type, int32_t degree,
-               y_scale scale, const wchar_t* title, plot_mode mode = plot_mode::vector) {
+               y_scale scale, plot_mode mode = plot_mode::vector) {
   const int width = 1280, height = 800;
   dib_surface image;
   if (!image.resize(width, height)) return false;
@@ -45,7 +45,9 @@ bool write_png(const std::wstring& dir, const wchar_t* name, int32_t type, int32
   plot_options options;
   options.scale = scale;
   options.mode = mode;
-  options.title = title;
+  // The title the viewer draws: the array's name.
+  const std::wstring title(table.name.begin(), table.name.end());
+  options.title = title.c_str();
   paint_plot(image.dc(), RECT{0, 0, width, height}, table, options);
   GdiFlush();
   auto png = encode_png(reinterpret_cast<const uint8_t*>(image.bits()), width, height, width * 4);
@@ -63,17 +65,13 @@ bool write_png(const std::wstring& dir, const wchar_t* name, int32_t type, int32
 int wmain(int argc, wchar_t** argv) {
   set_fp_environment();
   std::wstring dir = argc > 1 ? argv[1] : L".";
-  bool ok = write_png(dir, L"vector-equidistant-10.png", subdivision_equidistant, 10,
-                      y_scale::linear, L"Lagrange interpolation: degree 10, equidistant nodes");
-  ok = write_png(dir, L"vector-chebyshev-10.png", subdivision_chebyshev, 10, y_scale::linear,
-                 L"Lagrange interpolation: degree 10, Chebyshev nodes") &&
-       ok;
+  bool ok =
+      write_png(dir, L"vector-equidistant-10.png", subdivision_equidistant, 10, y_scale::linear);
+  ok = write_png(dir, L"vector-chebyshev-10.png", subdivision_chebyshev, 10, y_scale::linear) && ok;
   ok = write_png(dir, L"vector-equidistant-50-symlog.png", subdivision_equidistant, 50,
-                 y_scale::symlog,
-                 L"Lagrange interpolation: degree 50, equidistant nodes, symmetric log y axis") &&
+                 y_scale::symlog) &&
        ok;
   ok = write_png(dir, L"graph-equidistant-10.png", subdivision_equidistant, 10, y_scale::linear,
-                 L"Graph view: both rows of the degree-10 table against the column index",
                  plot_mode::graph) &&
        ok;
   return ok ? 0 : 1;

@@ -136,21 +136,25 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
       count = std::max(2, static_cast<int>(plot_w / (w + 24 * s)) - 1);
     }
     // Labels at both ends of the view (the data's ends when fitted) where a finer step that
-    // still fits puts them there.
-    if (!labels_ends(l.x_ticks, v.x0, v.x1)) {
+    // still fits puts them there, else a coarser one that keeps at least three labels.
+    if (!labels_ends(l.x_ticks, v.x0, v.x1) && std::isfinite(v.x1 - v.x0)) {
       const double span = v.x1 - v.x0;
-      double step = nice_step(span, count);
-      for (int finer = count + 1; finer <= 3 * count && std::isfinite(span); ++finer) {
-        const double next = nice_step(span, finer);
-        if (next == step) continue;
+      auto try_count = [&](int n, double& step) {
+        const double next = nice_step(span, n);
+        if (next == step) return false;
         step = next;
-        std::vector<tick> ticks = make_ticks(axis_transform{}, v.x0, v.x1, finer);
-        if (!fits(ticks).first) break;
-        if (labels_ends(ticks, v.x0, v.x1)) {
-          l.x_ticks = std::move(ticks);
-          break;
-        }
-      }
+        std::vector<tick> ticks = make_ticks(axis_transform{}, v.x0, v.x1, n);
+        int majors = 0;
+        for (const auto& t : ticks) majors += t.major;
+        if (majors < 3 || !labels_ends(ticks, v.x0, v.x1) || !fits(ticks).first) return false;
+        l.x_ticks = std::move(ticks);
+        return true;
+      };
+      bool found = false;
+      double step = nice_step(span, count);
+      for (int n = count + 1; n <= 3 * count && !found; ++n) found = try_count(n, step);
+      step = nice_step(span, count);
+      for (int n = count - 1; n >= 2 && !found; --n) found = try_count(n, step);
     }
   }
   l.map.view = v;

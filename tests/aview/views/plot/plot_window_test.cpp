@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/support/gui_wait.h"
@@ -437,6 +438,106 @@ TEST_F(PlotWindow, ScaleCommands) {
   EXPECT_EQ(get_plot_state(w.plot).scale, y_scale::linear) << "log cannot show it";
   EXPECT_FALSE(get_plot_state(w.plot).log_possible);
   EXPECT_FALSE(run_plot_command(w.plot, cmd_y_log));
+}
+
+TEST_F(PlotWindow, TheLogAxisSaysHowManyValuesItLeavesOut) {
+  const struct {
+    std::vector<double> y;
+    const wchar_t* said;  // null: nothing said
+  } cases[] = {
+      {{1, 2, 3, 4}, nullptr},
+      {{1, 0, 3, 4}, L"Log axis: 1 value \u2264 0 left out."},
+      {{1, -2, 0, 4, -1}, L"Log axis: 3 values \u2264 0 left out."},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> x;
+    for (std::size_t i = 0; i < c.y.size(); ++i) x.push_back(static_cast<double>(i));
+    array_snapshot table = vector_table(x, c.y);
+    set_plot_data(w.plot, &table, plot_mode::vector);
+    ASSERT_TRUE(run_plot_command(w.plot, cmd_y_log));
+    const std::wstring outside = w.move(1, 1).text;
+    const plot_state t = get_plot_state(w.plot);
+    const std::wstring inside =
+        w.move((t.area.left + t.area.right) / 2, (t.area.top + t.area.bottom) / 2).text;
+    for (const std::wstring& text : {outside, inside}) {
+      if (c.said)
+        EXPECT_NE(text.find(c.said), std::wstring::npos) << text;
+      else
+        EXPECT_EQ(text.find(L"Log axis"), std::wstring::npos) << text;
+    }
+    ASSERT_TRUE(run_plot_command(w.plot, cmd_y_linear));
+    EXPECT_EQ(std::wstring(w.move(1, 1).text).find(L"Log axis"), std::wstring::npos);
+  }
+}
+
+// The x axis of a fitted view labels both ends of the data (-5 and 5 for the program's
+// table) at the viewer's sizes, from small to large.
+TEST(PlotLayout, TheXAxisLabelsBothEndsOfTheData) {
+  const array_snapshot data = runge_like();
+  const plot_series series = make_series(data, plot_mode::vector);
+  render_input in;
+  in.series = &series;
+  in.view = fit_view(series, in.transform);
+  render_cache cache;
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (int width = 500; width <= 1900; width += 40) {
+    const layout l = compute_layout(dc, in, width, 500, cache);
+    bool low = false, high = false;
+    for (const tick& t : l.x_ticks)
+      if (t.major) low = low || t.at == -5, high = high || t.at == 5;
+    EXPECT_TRUE(low && high) << "width " << width;
+  }
+  DeleteDC(dc);
+}
+
+// The legend goes to the corner the curves leave free: both rows of a rising table fill the
+// top right and bottom left, so it goes to the top left.
+TEST(PlotLayout, TheLegendCoversTheFewestPoints) {
+  std::vector<double> x, y;
+  for (int j = 0; j < 400; ++j) x.push_back(j), y.push_back(j * 1.01);
+  const array_snapshot data = vector_table(x, y);
+  const plot_series series = make_series(data, plot_mode::graph);
+  ASSERT_EQ(series.curves.size(), 2u);
+  render_input in;
+  in.series = &series;
+  in.view = fit_view(series, in.transform);
+  render_cache cache;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const layout l = compute_layout(dc, in, 640, 440, cache);
+  prepare_lines(l, in, cache);
+  const legend_box box = place_legend(dc, l, in, cache);
+  DeleteDC(dc);
+  ASSERT_TRUE(box.shown);
+  ASSERT_EQ(box.entries.size(), 2u);
+  EXPECT_LT(box.x0, (l.map.area.left + l.map.area.right) / 2) << "left half";
+  EXPECT_LT(box.y0, (l.map.area.top + l.map.area.bottom) / 2) << "top half";
+  for (const polylines& lines : cache.lines)
+    for (const fpoint& p : lines.points)
+      EXPECT_FALSE(p.x >= box.x0 && p.x <= box.x0 + box.w && p.y >= box.y0 && p.y <= box.y0 + box.h)
+          << "a point under the legend at " << p.x << ", " << p.y;
+}
+
+// The window draws the array's name above the plot: the top margin holds text then.
+TEST_F(PlotWindow, TheArraysNameIsTheTitle) {
+  auto dark_rows_on_top = [&] {
+    const plot_state t = get_plot_state(w.plot);
+    RECT r{};
+    GetClientRect(w.plot, &r);
+    bitmap b(r.right, r.bottom);
+    render_plot_window(w.plot, b.dib.dc(), r);
+    GdiFlush();
+    int dark = 0;
+    for (int y = 0; y < t.area.top - 2; ++y)
+      for (int x = 0; x < r.right; ++x) dark += (b.at(x, y) & 0xFF) < 0x80;
+    return dark;
+  };
+  array_snapshot named = runge_like();
+  named.name = "Lagrange interpolation";
+  set_plot_data(w.plot, &named, plot_mode::vector);
+  EXPECT_GT(dark_rows_on_top(), 40);
+  named.name.clear();
+  set_plot_data(w.plot, &named, plot_mode::vector);
+  EXPECT_EQ(dark_rows_on_top(), 0) << "no name, no title";
 }
 
 // Reads a PNG back through WIC into 32-bit BGRX pixels.
