@@ -1,14 +1,18 @@
-// Times the Vector view of a 2 x 1000 table rendered into a 1280 x 800 memory bitmap, and
-// the nearest-point search. Best of several rounds, in milliseconds; run under Wine.
+// Times the Vector view of a 2 x 1000 table rendered into a 1280 x 800 memory bitmap, also
+// with eight earlier runs drawn behind it, and the nearest-point search. Best of several rounds, in
+// milliseconds; run under Wine.
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
+#include "aview/views/plot/svg.h"
 #include "bench/clock.h"
 
 using namespace aview::plot;
@@ -28,14 +32,14 @@ double best_of(int rounds, int calls, const std::function<void()>& body) {
   return best;
 }
 
-aview::array_snapshot table() {
+aview::array_snapshot table(double wildness = 0.5) {
   aview::array_snapshot a;
   a.name = "Lagrange interpolation";
   a.rows = 2, a.columns = 1000;
   for (int j = 0; j < 1000; ++j) {
     double x = -5 + j * (10.0 / 999);
     // Wild near the ends like an equidistant interpolant, smooth in the middle.
-    double y = 1 / (1 + x * x) + 0.5 * std::pow(x / 5, 10) * std::cos(9 * x);
+    double y = 1 / (1 + x * x) + wildness * std::pow(x / 5, 10) * std::cos(9 * x);
     a.values.push_back(x);
     a.values.push_back(y);
   }
@@ -78,6 +82,48 @@ int main() {
   DeleteDC(ddb_dc);
   ReleaseDC(nullptr, screen);
 
+  // Comparing: eight earlier runs behind the table on show, with the legend. A repaint of
+  // the same view, and a new view each frame (a pan by one pixel), which draws every curve
+  // anew.
+  std::vector<plot_series> runs;
+  for (int k = 1; k <= 8; ++k) runs.push_back(make_series(table(0.5 + 0.2 * k), plot_mode::vector));
+  in.transform = {};
+  in.compare = true;
+  std::vector<const plot_series*> drawn{&series};
+  for (int k = 8; k >= 1; --k) {
+    in.behind.push_back(
+        {&runs[static_cast<std::size_t>(k - 1)], earlier_run_colour(static_cast<std::size_t>(k))});
+    drawn.push_back(&runs[static_cast<std::size_t>(k - 1)]);
+  }
+  in.legend.push_back({L"now, 12:00:00", compare_now_colour(), false});
+  for (int k = 1; k <= 8; ++k)
+    in.legend.push_back(
+        {L"run " + std::to_wstring(k), earlier_run_colour(static_cast<std::size_t>(k)), false});
+  in.view = fit_view(drawn, in.transform);
+  double compare_repaint = best_of(5, 40, [&] { render_plot(target.dc(), area, in, cache); });
+  const view_box fitted = in.view;
+  int shift = 0;
+  double compare_pan = best_of(5, 40, [&] {
+    const double dx = (fitted.x1 - fitted.x0) / 1200 * (++shift % 50);
+    in.view = {fitted.x0 + dx, fitted.x1 + dx, fitted.y0, fitted.y1};
+    render_plot(target.dc(), area, in, cache);
+  });
+  in.view = fitted;
+  render_input alone = in;
+  alone.compare = false, alone.behind.clear(), alone.legend.clear();
+  double alone_pan = best_of(5, 40, [&] {
+    const double dx = (fitted.x1 - fitted.x0) / 1200 * (++shift % 50);
+    alone.view = {fitted.x0 + dx, fitted.x1 + dx, fitted.y0, fitted.y1};
+    render_plot(target.dc(), area, alone, cache);
+  });
+  in.title = L"Lagrange interpolation";
+  double svg_ms = best_of(3, 5, [&] {
+    volatile std::size_t n = render_svg(in, width, height).size();
+    (void)n;
+  });
+  in = {};
+  in.series = &series;
+
   in.transform = {};
   in.view = fit_view(series, in.transform);
   view_mapping m = layout_plot(in, width, height, cache);
@@ -95,6 +141,13 @@ int main() {
   std::printf("  with point markers: %.3f ms/frame\n", markers);
   std::printf("  with a symlog y axis: %.3f ms/frame\n", symlog);
   std::printf("  paint_plot, fresh fonts and buffers each frame: %.3f ms/frame\n", cold);
+  std::printf("comparing, 8 earlier runs of 1000 points behind, with the legend: %.3f ms/frame\n",
+              compare_repaint);
+  std::printf(
+      "  the same with a new view each frame (pan), every curve drawn anew: %.3f ms/frame\n",
+      compare_pan);
+  std::printf("  the table alone with a new view each frame: %.3f ms/frame\n", alone_pan);
+  std::printf("  the comparison as SVG: %.3f ms\n", svg_ms);
   std::printf("nearest-point hit test, 1000 points: %.4f ms\n", hit);
   return 0;
 }

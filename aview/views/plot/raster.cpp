@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace aview::plot {
 namespace {
@@ -111,11 +112,19 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     return;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
+  const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
+  // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5; the square root is
+  // taken only in between.
+  const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
+  const double outer2 = outer * outer, inner2 = inner * inner;
   auto amount_at = [&](double cx, double cy) {
-    double t = len2 > 0 ? ((cx - a.x) * dx + (cy - a.y) * dy) / len2 : 0;
+    double t = ((cx - a.x) * dx + (cy - a.y) * dy) * inv_len2;
     t = std::clamp(t, 0.0, 1.0);
     double ex = a.x + t * dx - cx, ey = a.y + t * dy - cy;
-    return half + 0.5 - std::sqrt(ex * ex + ey * ey);
+    const double d2 = ex * ex + ey * ey;
+    if (d2 >= outer2) return 0.0;
+    if (d2 <= inner2) return 1.0;
+    return outer - std::sqrt(d2);
   };
   const bool steep = std::abs(dy) > std::abs(dx);
   // Major axis m, minor axis n.
@@ -161,7 +170,13 @@ void rasterizer::blend(canvas& c, uint32_t color) {
     if (row_hi_[row] < row_lo_[row]) continue;
     uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
     uint32_t* px = c.pixels + static_cast<std::ptrdiff_t>(y) * c.stride;
-    for (int x = row_lo_[row]; x <= row_hi_[row]; ++x) {
+    const int hi = row_hi_[row];
+    for (int x = row_lo_[row]; x <= hi; ++x) {
+      // A wavy curve spans most of a row with few pixels covered: skip eight empty ones at
+      // a time.
+      uint64_t eight = 0;
+      while (x + 8 <= hi + 1 && (std::memcpy(&eight, cov + x, 8), eight == 0)) x += 8;
+      if (x > hi) break;
       uint32_t a = cov[x];
       if (a == 0) continue;
       cov[x] = 0;
