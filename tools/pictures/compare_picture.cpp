@@ -1,7 +1,7 @@
 // The comparison picture: the degree-10 tables with equidistant and Chebyshev nodes,
 // computed with the engine, handed to the real viewer one after the other under one name
 // as the program does, then Compare on and a label typed into each legend line. Written by
-// the viewer's own PNG export of the Vector view:
+// the viewer's own PNG and SVG exports of the Vector view:
 //   aview_compare_picture OUTPUT_DIR
 #include <windows.h>
 
@@ -113,5 +113,10 @@ int wmain(int argc, wchar_t** argv) {
   if (SendMessageW(viewer, aview::msg_save_png, 0, reinterpret_cast<LPARAM>(path.c_str())) != 1)
     return 3;
   std::printf("%ls\n", path.c_str());
+  // The same as SVG, to hold beside the PNG.
+  const std::wstring svg = dir + L"\\compare-equidistant-chebyshev-10.svg";
+  if (SendMessageW(viewer, aview::msg_save_svg, 0, reinterpret_cast<LPARAM>(svg.c_str())) != 1)
+    return 4;
+  std::printf("%ls\n", svg.c_str());
   return 0;
 }
