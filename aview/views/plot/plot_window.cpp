@@ -32,7 +32,6 @@ bool on_create(HWND hwnd) {
 }
 
 void on_destroy(HWND hwnd) {
-  if (plot_window_state* s = state_of(hwnd); s && s->label_edit) DestroyWindow(s->label_edit);
   delete state_of(hwnd);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
 }
