@@ -48,10 +48,9 @@ write_outcome save_offered(frame_state& frame, const offered_format& offered,
                            const std::wstring& path) {
   freshen(frame, offered.view);  // a hidden view draws the latest data
   write_outcome outcome = frame.views[offered.view]->save(path, offered.format.id);
-  if (outcome) {
-    frame.notice = L"Saved " + file_name_of(path);
-    update_status(frame);
-  }
+  // A failure clears the last "Saved": its message box says what happened.
+  frame.notice = outcome ? L"Saved " + file_name_of(path) : L"";
+  update_status(frame);
   return outcome;
 }
 

@@ -500,10 +500,12 @@ TEST(Save, OverAReadOnlyFileKeepsItAndSaysWhy) {
     EXPECT_EQ(status_part(viewer, 1).find(L"Saved"), std::wstring::npos);
     // Nothing else is left beside it.
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((path + L".*").c_str(), &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE)
-        << "left behind: " << testing::PrintToString(std::wstring(found.cFileName));
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    HANDLE search = FindFirstFileW((path + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      EXPECT_EQ(std::wstring(found.cFileName), c.file) << "left behind";
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // Writable again, the same save replaces the file and the status bar says so.
@@ -684,23 +686,58 @@ TEST(AltKeys, AltLeftGoesBackAndLeavesTheMenuBarAlone) {
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
-  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_zoom_in, 0), 0);
   HMENU menu = GetMenu(viewer);
-  ASSERT_EQ(GetMenuState(menu, aview::cmd_back, MF_BYCOMMAND) & MF_GRAYED, 0u);
-  menu_mode_seen = false;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, watch_menu_mode);
   constexpr LPARAM alt_down = 1 << 29, released = static_cast<LPARAM>(0xC0000001u);
-  PostMessageW(viewer, WM_SYSKEYDOWN, VK_MENU, alt_down | 1);
-  PostMessageW(viewer, WM_SYSKEYDOWN, VK_LEFT, alt_down | 1);
-  PostMessageW(viewer, WM_SYSKEYUP, VK_LEFT, alt_down | released);
-  PostMessageW(viewer, WM_SYSKEYUP, VK_MENU, released);
-  EXPECT_TRUE(pump_until([&] {
-    return (GetMenuState(menu, aview::cmd_back, MF_BYCOMMAND) & MF_GRAYED) != 0;
-  })) << "Alt+Left went back";
-  // Everything posted has been handled once the queue is empty.
-  EXPECT_TRUE(pump_until([] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }));
-  KillTimer(nullptr, timer);
-  EXPECT_FALSE(menu_mode_seen) << "the release of Alt opened the menu bar";
+  // Alt let go after Left, and before it.
+  for (const bool alt_first : {false, true}) {
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_zoom_in, 0), 0);
+    ASSERT_EQ(GetMenuState(menu, aview::cmd_back, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    menu_mode_seen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, watch_menu_mode);
+    PostMessageW(viewer, WM_SYSKEYDOWN, VK_MENU, alt_down | 1);
+    PostMessageW(viewer, WM_SYSKEYDOWN, VK_LEFT, alt_down | 1);
+    if (alt_first) {
+      PostMessageW(viewer, WM_KEYUP, VK_MENU, released);
+      PostMessageW(viewer, WM_KEYUP, VK_LEFT, released);
+    } else {
+      PostMessageW(viewer, WM_SYSKEYUP, VK_LEFT, alt_down | released);
+      PostMessageW(viewer, WM_SYSKEYUP, VK_MENU, released);
+    }
+    EXPECT_TRUE(pump_until([&] {
+      return (GetMenuState(menu, aview::cmd_back, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    })) << "Alt+Left went back; Alt released first "
+        << alt_first;
+    // Everything posted has been handled once the queue is empty.
+    EXPECT_TRUE(pump_until([] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }));
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(menu_mode_seen) << "the release of Alt opened the menu bar; Alt released first "
+                                 << alt_first;
+  }
+}
+
+// A greyed toolbar button never shows checked: drawn pressed without its frame, its label
+// sat lower than its neighbours'. The menu keeps the check mark.
+TEST(Toolbar, GreyedButtonsShowNoCheck) {
+  held_table table;
+  table.watch_show_name("Greyed buttons");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND toolbar = aview_test::child_of_class(viewer, L"ToolbarWindow32");
+  ASSERT_NE(toolbar, nullptr);
+  const struct {
+    UINT command;
+    bool enabled, checked;
+  } in_table[] = {{aview::cmd_view_table, true, true},
+                  {aview::cmd_y_linear, false, false},
+                  {aview::cmd_markers, false, false}};
+  for (const auto& button : in_table) {
+    const LRESULT state = SendMessageW(toolbar, TB_GETSTATE, button.command, 0);
+    EXPECT_EQ((state & TBSTATE_ENABLED) != 0, button.enabled) << button.command;
+    EXPECT_EQ((state & TBSTATE_CHECKED) != 0, button.checked) << button.command;
+  }
+  EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_linear)) << "the menu shows the plots' scale";
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  EXPECT_NE(SendMessageW(toolbar, TB_GETSTATE, aview::cmd_y_linear, 0) & TBSTATE_CHECKED, 0);
 }
 
 }  // namespace
