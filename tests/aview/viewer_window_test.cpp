@@ -5,7 +5,11 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cmath>
 #include <cstdio>
@@ -515,6 +519,98 @@ TEST(Save, OverAReadOnlyFileKeepsItAndSaysWhy) {
         << testing::PrintToString(status_part(viewer, 1));
     DeleteFileW(path.c_str());
   }
+}
+
+// The save dialog, driven from a thread timer inside its own loop: where it starts, then a
+// typed name (or Cancel).
+struct dialog_script {
+  std::wstring typed;  // empty: cancel
+  std::wstring start_folder;
+  bool done = false;
+};
+dialog_script save_script;
+
+void CALLBACK drive_save_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  if (save_script.done) return;
+  HWND dialog = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) CALLBACK -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  wchar_t folder[MAX_PATH] = {};
+  if (SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder)) <= 0)
+    return;  // not ready yet
+  save_script.start_folder = folder;
+  save_script.done = true;
+  if (save_script.typed.empty()) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  // The name box is an edit or a combo box, by the dialog's version.
+  for (const int box : {edt1, cmb13})
+    if (HWND name = GetDlgItem(dialog, box)) SetWindowTextW(name, save_script.typed.c_str());
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+std::wstring known_folder(const KNOWNFOLDERID& id) {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// Runs Save with the dialog scripted; the folder the dialog started in.
+std::wstring save_through_dialog(HWND viewer, const std::wstring& typed) {
+  save_script = {typed, {}, false};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, drive_save_dialog);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_save, 0), 0);
+  KillTimer(nullptr, timer);
+  return save_script.start_folder;
+}
+
+bool same_folder(const std::wstring& a, const std::wstring& b) {
+  auto trimmed = [](std::wstring s) {
+    while (!s.empty() && (s.back() == L'\\' || s.back() == L'/')) s.pop_back();
+    return s;
+  };
+  return _wcsicmp(trimmed(a).c_str(), trimmed(b).c_str()) == 0;
+}
+
+TEST(Save, DialogStartsInDocumentsOrPicturesThenInTheLastFolder) {
+  const std::wstring documents = known_folder(FOLDERID_Documents);
+  const std::wstring pictures = known_folder(FOLDERID_Pictures);
+  ASSERT_FALSE(documents.empty());
+  ASSERT_FALSE(pictures.empty());
+  held_table table(4);
+  table.watch_show_name("Save dialog");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  // Cancelled: nothing is written and the next dialog still starts in the user's folder.
+  EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), documents)) << "a table";
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), pictures)) << "a picture";
+  EXPECT_EQ(status_part(viewer, 1).find(L"Saved"), std::wstring::npos);
+
+  const std::wstring target = temp_file(L"aview_dialog_test.png");
+  DeleteFileW(target.c_str());
+  save_through_dialog(viewer, target);
+  EXPECT_NE(file_text(target), "(no file)");
+  EXPECT_NE(status_part(viewer, 1).find(L"Saved aview_dialog_test.png"), std::wstring::npos)
+      << testing::PrintToString(status_part(viewer, 1));
+  DeleteFileW(target.c_str());
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
+  const std::wstring temp = temp_file(L"");
+  EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), temp))
+      << "the last folder, also for another kind: "
+      << testing::PrintToString(save_script.start_folder);
 }
 
 TEST(Save, IntoAMissingFolderFailsAndSaysWhy) {
