@@ -373,8 +373,7 @@ void update_commands(frame_state& s) {
     SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
     // A greyed button shows no check: the toolbar would draw it pressed, its label offset
     // below its neighbours' without the pressed frame around it. The menu keeps the mark.
-    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id,
-                 MAKELPARAM(state.checked && state.enabled, 0));
+    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(state.checked && state.enabled, 0));
   }
 }
 
