@@ -811,6 +811,27 @@ TEST(AltKeys, AltLeftGoesBackAndLeavesTheMenuBarAlone) {
   }
 }
 
+// After a resize the status bar is painted again whole: painting only what it gained left
+// the size grip drawn at its old right end.
+TEST(StatusBar, AResizeRepaintsTheWholeBar) {
+  held_table table;
+  table.watch_show_name("Resized");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND status = aview_test::child_of_class(viewer, STATUSCLASSNAMEW);
+  ASSERT_NE(status, nullptr);
+  RedrawWindow(viewer, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT before{};
+  GetWindowRect(viewer, &before);
+  SetWindowPos(viewer, nullptr, 0, 0, before.right - before.left + 150,
+               before.bottom - before.top + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{}, update{};
+  GetClientRect(status, &client);
+  ASSERT_TRUE(GetUpdateRect(status, &update, FALSE)) << "nothing to paint after the resize";
+  EXPECT_EQ(update.left, client.left);
+  EXPECT_EQ(update.right, client.right);
+}
+
 // A greyed toolbar button never shows checked: drawn pressed without its frame, its label
 // sat lower than its neighbours'. The menu keeps the check mark.
 TEST(Toolbar, GreyedButtonsShowNoCheck) {
