@@ -23,6 +23,7 @@ enum command_id : unsigned {
   cmd_y_log,
   cmd_y_symlog,
   cmd_help,
+  cmd_transpose,
 };
 
 // What the menu and toolbar show for a command.

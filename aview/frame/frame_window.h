@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
 
 #include "aview/core/array_snapshot.h"
 #include "aview/core/view_memory.h"
@@ -34,6 +35,7 @@ struct frame_args {
   frame_source* source = nullptr;
   view_memory* memory = nullptr;  // view and place per name
   std::span<const view_registration> views;
+  std::wstring* save_folder = nullptr;  // the last folder saved into, shared by the frames
 };
 
 // Opens the window in the first view (or the one remembered for the name) and shows it.

@@ -81,6 +81,7 @@ class viewer_session {
   block_watch watch_;  // after blocks_: its thread ends before the blocks go
   std::atomic<DWORD> owner_{0};
   view_memory memory_;
+  std::wstring save_folder_;  // the folder of the last save from any window
   bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };

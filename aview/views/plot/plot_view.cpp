@@ -95,11 +95,15 @@ class plot_view final : public view {
         render_pixels(size.cx, size.cy, [&](HDC dc, const RECT& area) { paint(dc, area); });
     return copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy);
   }
-  file_kind save_kind() const override { return file_kind::png; }
-  bool save(const std::wstring& path) const override {
+  std::vector<save_format> save_formats() const override {
+    return {{L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures}};
+  }
+  write_outcome save(const std::wstring& path, int format) const override {
+    if (format != png_at_window_size) return {false, L"The plot cannot be saved in that format."};
     const SIZE size = client_size();
     const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy);
-    return !png.empty() && write_file(path, png.data(), png.size());
+    if (png.empty()) return {false, L"The picture could not be drawn."};
+    return write_file(path, png.data(), png.size());
   }
 
  private:
@@ -109,6 +113,9 @@ class plot_view final : public view {
     plot::run_plot_command(window_, pending_scale_);
     pending_scale_ = command_id{};
   }
+
+  // The ids of save_formats().
+  static constexpr int png_at_window_size = 0;
 
   command_id pending_scale_{};
   SIZE client_size() const {
