@@ -23,6 +23,7 @@ enum command_id : unsigned {
   cmd_y_log,
   cmd_y_symlog,
   cmd_help,
+  cmd_transpose,
   cmd_compare,
   cmd_clear_runs,
 };

@@ -3,6 +3,7 @@
 // sets a locale with a decimal comma still gets "0.5".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "aview/core/array_snapshot.h"
@@ -20,12 +21,19 @@ std::string format_value(double value, int digits = short_digits);
 // "2.5e-5". Exponents on an axis whose largest |value| reaches 1e6 or stays below 1e-4.
 std::string format_tick(double value, double step, double axis_max_abs);
 
-// The array as text, one line per row (CR LF), elements separated by `separator`.
-std::string table_text(const array_snapshot& snapshot, char separator, int digits);
+// The array as text, lines ending in CR LF, fields separated by `separator`, with a header
+// line and the indices (lower bounds honoured) in the first field. One line per row
+// ("row,column 1,column 2"), or, transposed, one line per column ("column,row 1,row 2"),
+// which reads as records. No elements: no text at all, not even the header.
+std::string table_text(const array_snapshot& snapshot, char separator, int digits, bool transposed);
 
 // CSV file contents: always full precision, so the file reads back to the same doubles.
-inline std::string csv_text(const array_snapshot& snapshot) {
-  return table_text(snapshot, ',', full_digits);
+inline std::string csv_text(const array_snapshot& snapshot, bool transposed) {
+  return table_text(snapshot, ',', full_digits, transposed);
 }
+
+// Whether an array of this shape reads better transposed: many more columns than rows, as a
+// 2 x 1000 table of (x, y) pairs.
+bool reads_as_records(int64_t rows, int64_t columns);
 
 }  // namespace aview

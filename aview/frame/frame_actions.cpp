@@ -25,14 +25,43 @@ void copy_shown(frame_state& frame, command_id) {
   frame.shown().copy(frame.window);
 }
 
-bool save_as(frame_state& frame, file_kind kind, const std::wstring& path) {
-  if (frame.shown().save_kind() == kind) return frame.shown().save(path);
-  for (std::size_t i = 0; i < frame.views.size(); ++i) {
-    if (frame.views[i]->save_kind() != kind) continue;
-    freshen(frame, i);  // drawn while hidden: with the latest data
-    return frame.views[i]->save(path);
-  }
-  return false;
+std::vector<offered_format> offered_formats(const frame_state& frame) {
+  std::vector<offered_format> offered;
+  auto offer = [&](std::size_t view) {
+    for (save_format& format : frame.views[view]->save_formats()) {
+      bool known = false;
+      for (const offered_format& other : offered)
+        known = known ||
+                (other.format.label == format.label && other.format.extension == format.extension);
+      if (!known) offered.push_back({view, std::move(format)});
+    }
+  };
+  offer(frame.current);
+  for (std::size_t i = 0; i < frame.views.size(); ++i)
+    if (i != frame.current) offer(i);
+  return offered;
+}
+
+namespace {
+
+write_outcome save_offered(frame_state& frame, const offered_format& offered,
+                           const std::wstring& path) {
+  freshen(frame, offered.view);  // a hidden view draws the latest data
+  write_outcome outcome = frame.views[offered.view]->save(path, offered.format.id);
+  // A failure clears the last "Saved": its message box says what happened.
+  frame.notice = outcome ? L"Saved " + file_name_of(path) : L"";
+  update_status(frame);
+  return outcome;
+}
+
+}  // namespace
+
+write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path) {
+  for (const offered_format& offered : offered_formats(frame))
+    if (offered.format.label == format ||
+        _wcsicmp(offered.format.extension.c_str(), format.c_str()) == 0)
+      return save_offered(frame, offered, path);
+  return {false, L"No view saves " + format + L"."};
 }
 
 void save_shown(frame_state& frame, command_id) {
@@ -40,12 +69,18 @@ void save_shown(frame_state& frame, command_id) {
   for (wchar_t& c : name)
     if (wcschr(L"\\/:*?\"<>|", c) != nullptr || c < 32) c = L'_';
   if (name.empty()) name = L"array";
-  file_kind kind = frame.shown().save_kind();
+  const std::vector<offered_format> offered = offered_formats(frame);
+  std::vector<save_format> formats;
+  for (const offered_format& o : offered) formats.push_back(o.format);
+  std::size_t chosen = 0;
   std::wstring path;
-  if (!ask_save_path(frame.window, name, path, kind)) return;
-  if (!save_as(frame, kind, path))
-    MessageBoxW(frame.window, (L"Could not write " + path).c_str(), L"Array viewer",
-                MB_OK | MB_ICONWARNING);
+  const std::wstring folder = frame.save_folder != nullptr ? *frame.save_folder : L"";
+  if (!ask_save_path(frame.window, name, folder, formats, path, chosen)) return;
+  if (frame.save_folder != nullptr) *frame.save_folder = folder_of(path);
+  const write_outcome outcome = save_offered(frame, offered[chosen], path);
+  if (!outcome)
+    MessageBoxW(frame.window, (L"Could not save " + path + L":\n" + outcome.error).c_str(),
+                L"Array viewer", MB_OK | MB_ICONWARNING);
 }
 
 void close_frame(frame_state& frame, command_id) {

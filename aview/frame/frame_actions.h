@@ -1,7 +1,9 @@
 // What the rows of the command table do and when they are enabled.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "aview/core/commands.h"
 #include "aview/win32/io.h"
@@ -24,7 +26,14 @@ void run_in_view(frame_state& frame, command_id command);
 void select_view(frame_state& frame, command_id command);
 void show_help(frame_state& frame, command_id command);
 
-// Writes the array as CSV, or what the first picture view shows as PNG, there.
-bool save_as(frame_state& frame, file_kind kind, const std::wstring& path);
+// A format of the save dialog and the view that writes it.
+struct offered_format {
+  std::size_t view = 0;
+  save_format format;
+};
+// The shown view's formats first, then the other views' that are not offered yet.
+std::vector<offered_format> offered_formats(const frame_state& frame);
+// Writes `path` in the first offered format whose label or extension is `format`.
+write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path);
 
 }  // namespace aview

@@ -24,13 +24,17 @@ struct frame_state {
   std::size_t current = 0;                   // the view shown
   // A view that is not shown does not follow the data; it takes it when it is shown again.
   std::vector<bool> stale;
-  int picture_builds = 0;  // data given to the views that save pictures
+  int picture_builds = 0;               // data given to the views that save pictures
+  std::wstring* save_folder = nullptr;  // may be null: then each dialog starts afresh
+  // Said before the view's status text ("Saved table.csv") until the view or data changes.
+  std::wstring notice;
   std::vector<command_row> commands;
   int dpi = 96;
   HWND toolbar = nullptr;
   HWND status = nullptr;
   gdi_object<HFONT> font;
   int refresh_count = 0;
+  bool alt_chord_taken = false;  // an Alt shortcut ran; the release of Alt is not for the menu
 
   view& shown() const { return *views[current]; }
 };

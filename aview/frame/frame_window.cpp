@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -39,6 +40,8 @@ void layout(frame_state& s) {
   const int bottom = client.bottom - (bar.bottom - bar.top);
   const int parts[] = {scale(shape_part_width, s.dpi), -1};
   SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  // The bar repaints only what it gained; the size grip drawn at the old right end stayed.
+  InvalidateRect(s.status, nullptr, TRUE);
   const int height = bottom > top ? bottom - top : 0;
   for (const auto& v : s.views) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
 }
@@ -141,6 +144,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   s->window = window;
   s->source = args.source;
   s->memory = args.memory;
+  s->save_folder = args.save_folder;
   s->registrations = args.views;
   s->commands = std::move(made.commands);
   s->dpi = window_dpi(window);
@@ -236,11 +240,20 @@ bool on_query(frame_state& s, UINT message, LPARAM lparam, LRESULT& result) {
       return true;
     case msg_save_csv:
     case msg_save_png:
-      result = save_as(s, message == msg_save_csv ? file_kind::csv : file_kind::png,
+      result = save_as(s, message == msg_save_csv ? L"csv" : L"png",
                        reinterpret_cast<const wchar_t*>(lparam))
                    ? 1
                    : 0;
       return true;
+    case msg_save_as: {
+      auto* request = reinterpret_cast<save_request*>(lparam);
+      const write_outcome outcome = save_as(s, request->format, request->path);
+      const std::size_t length = std::min(outcome.error.size(), std::size(request->error) - 1);
+      outcome.error.copy(request->error, length);
+      request->error[length] = 0;
+      result = outcome ? 1 : 0;
+      return true;
+    }
     default:
       break;
   }
@@ -321,6 +334,7 @@ void update_status(frame_state& s) {
   if (s.source->data_released())
     text += L"Data released by the program: the last picture stays.   ";
   if (data.rows == 0 || data.columns == 0) text += L"No elements.   ";
+  if (!s.notice.empty()) text += s.notice + L"   ";
   set_status_part(s, 1, text + s.shown().status_text());
 }
 
@@ -328,7 +342,11 @@ void freshen(frame_state& s, std::size_t index) {
   if (!s.stale[index]) return;
   s.views[index]->set_data(&s.source->data());
   s.stale[index] = false;
-  if (s.views[index]->save_kind() == file_kind::png) ++s.picture_builds;
+  for (const save_format& format : s.views[index]->save_formats())
+    if (format.folder == save_folder::pictures) {
+      ++s.picture_builds;
+      break;
+    }
 }
 
 // Menu check marks, greyed items and toolbar states follow the shown view.
@@ -342,7 +360,9 @@ void update_commands(frame_state& s) {
     }
     if (row.toolbar_group == 0) continue;
     SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
-    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(state.checked, 0));
+    // A greyed button shows no check: the toolbar would draw it pressed, its label offset
+    // below its neighbours' without the pressed frame around it. The menu keeps the mark.
+    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(state.checked && state.enabled, 0));
   }
 }
 
@@ -350,6 +370,7 @@ void switch_view(frame_state& s, std::size_t index) {
   if (index >= s.views.size()) return;
   const std::size_t before = s.current;
   s.current = index;
+  s.notice.clear();
   freshen(s, index);
   if (before != index) {
     ShowWindow(s.shown().window(), SW_SHOW);
@@ -390,6 +411,7 @@ void frame_data_changed(HWND frame) {
   frame_state* s = frame_of(frame);
   if (s == nullptr) return;
   ++s->refresh_count;
+  s->notice.clear();
   // Only the view on show follows the data now; the others when they are shown.
   s->stale.assign(s->views.size(), true);
   freshen(*s, s->current);

@@ -42,6 +42,7 @@ struct frame_args {
   frame_source* source = nullptr;
   view_memory* memory = nullptr;  // view and place per name
   std::span<const view_registration> views;
+  std::wstring* save_folder = nullptr;  // the last folder saved into, shared by the frames
 };
 
 // Opens the window in the first view (or the one remembered for the name) and shows it.

@@ -12,25 +12,44 @@ namespace {
 HHOOK keyboard_hook = nullptr;
 int open_frames = 0;
 
+bool is_key_message(UINT message) {
+  return message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP ||
+         message == WM_SYSKEYUP;
+}
+
+// The viewer window a message goes to (or into), if any. Keys typed into an edit box of a
+// view (a label) are the box's own.
+frame_state* viewer_of(HWND window) {
+  if (window == nullptr) return nullptr;
+  wchar_t target[8] = {};
+  if (GetClassNameW(window, target, std::size(target)) > 0 && lstrcmpiW(target, L"Edit") == 0)
+    return nullptr;
+  HWND root = GetAncestor(window, GA_ROOT);
+  wchar_t name[std::size(frame_class_name) + 1] = {};
+  if (root == nullptr || GetClassNameW(root, name, std::size(name)) == 0 ||
+      lstrcmpW(name, frame_class_name) != 0)
+    return nullptr;
+  return frame_of(root);
+}
+
 // The command is posted, not run inside the hook, since some open dialogs of their own.
 LRESULT CALLBACK translate_shortcuts(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION && wparam == PM_REMOVE) {
     MSG* message = reinterpret_cast<MSG*>(lparam);
-    if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
-        message->hwnd != nullptr) {
-      HWND root = GetAncestor(message->hwnd, GA_ROOT);
-      wchar_t name[std::size(frame_class_name) + 1] = {};
-      // Keys typed into an edit box of a view (a label) are its own.
-      wchar_t target[8] = {};
-      const bool typing = GetClassNameW(message->hwnd, target, std::size(target)) > 0 &&
-                          lstrcmpiW(target, L"Edit") == 0;
-      if (!typing && root != nullptr && GetClassNameW(root, name, std::size(name)) > 0 &&
-          lstrcmpW(name, frame_class_name) == 0) {
-        const frame_state* frame = frame_of(root);
-        if (const UINT command = frame ? shortcut_command(frame->commands, *message) : 0) {
-          PostMessageW(root, WM_COMMAND, MAKEWPARAM(command, 1), 0);
-          message->message = WM_NULL;
-        }
+    frame_state* frame = is_key_message(message->message) ? viewer_of(message->hwnd) : nullptr;
+    if (frame != nullptr) {
+      const bool down = message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN;
+      if (const UINT command = down ? shortcut_command(frame->commands, *message) : 0) {
+        PostMessageW(frame->window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+        // The window never sees this Alt chord, so it would take the coming release of Alt
+        // for Alt pressed alone and put the menu bar in its keyboard mode.
+        if (message->message == WM_SYSKEYDOWN) frame->alt_chord_taken = true;
+        message->message = WM_NULL;
+      } else if (!down && message->wParam == VK_MENU && frame->alt_chord_taken) {
+        frame->alt_chord_taken = false;
+        message->message = WM_NULL;
+      } else if (down && message->wParam != VK_MENU) {
+        frame->alt_chord_taken = false;  // a key the window sees: it knows Alt was not alone
       }
     }
   }

@@ -25,6 +25,15 @@ inline constexpr UINT msg_save_png = WM_APP + 6;
 // Returns how many times the picture views (Vector, Graph) took new data since the window
 // opened.
 inline constexpr UINT msg_get_plot_builds = WM_APP + 7;
+// lParam: save_request*; writes its path in the first format (of the shown view, then of
+// the others) whose label or extension is its format, as Save would, and fills its error
+// when that fails. Returns 1 on success.
+inline constexpr UINT msg_save_as = WM_APP + 10;
+struct save_request {
+  const wchar_t* path = nullptr;
+  const wchar_t* format = nullptr;  // "csv", "png", or a label of the save dialog
+  wchar_t error[256] = {};
+};
 // msg_get_cell_text and msg_get_digits: the Table view's own (views/table/table_view.h).
 
 }  // namespace aview

@@ -228,7 +228,7 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
   }
   if (open_windows() >= AGL_MAX_WINDOWS) return AGL_STATUS_NO_WINDOW;
   load_settings_once();
-  const frame_args args{array, &memory_, registered_views()};
+  const frame_args args{array, &memory_, registered_views(), &save_folder_};
   array->frame = create_frame(args);
   if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;
   follow(*array);

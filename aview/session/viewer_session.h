@@ -93,6 +93,7 @@ class viewer_session {
   std::atomic<DWORD> owner_{0};
   view_memory memory_;
   run_history runs_;
+  std::wstring save_folder_;  // the folder of the last save from any window
   bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "aview/core/array_snapshot.h"
 #include "aview/core/commands.h"
@@ -48,9 +49,10 @@ class view {
   virtual void paint(HDC dc, const RECT& area) const = 0;
   // Puts what the view shows on the clipboard.
   virtual bool copy(HWND owner) const = 0;
-  // What Save writes from this view, and the writing.
-  virtual file_kind save_kind() const = 0;
-  virtual bool save(const std::wstring& path) const = 0;
+  // The kinds of file Save can write from this view, the first the usual one; empty: none.
+  virtual std::vector<save_format> save_formats() const = 0;
+  // Writes the format with that id (one of save_formats()) to `path`.
+  virtual write_outcome save(const std::wstring& path, int format) const = 0;
   // Settings the view keeps per array name across starts, as short words ("digits" = "17");
   // the frame keeps them apart per view. Unknown or bad values are ignored.
   virtual void keep_options(std::map<std::string, std::string>& options) const { (void)options; }

@@ -1,6 +1,9 @@
 #include "aview/win32/io.h"
 
 #include <commdlg.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstring>
 
@@ -61,40 +64,153 @@ bool copy_pixels_to_clipboard(HWND owner, const std::vector<uint32_t>& top_down_
   return put_on_clipboard(owner, CF_DIB, memory);
 }
 
-bool write_file(const std::wstring& path, const void* bytes, std::size_t size) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
-  CloseHandle(file);
-  return ok;
+bool file_sink::write(const void* bytes, std::size_t size) {
+  const auto* next = static_cast<const uint8_t*>(bytes);
+  while (size > 0) {
+    // WriteFile takes 32-bit counts; large pictures go in pieces.
+    const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file_, next, piece, &written, nullptr) || written != piece) {
+      error_ = GetLastError();
+      if (error_ == ERROR_SUCCESS) error_ = ERROR_WRITE_FAULT;
+      return false;
+    }
+    next += piece;
+    size -= piece;
+  }
+  return true;
 }
 
-bool ask_save_path(HWND owner, const std::wstring& proposed_name, std::wstring& path,
-                   file_kind& kind) {
+std::wstring error_text(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+    text.pop_back();
+  if (text.empty()) text = L"Error " + std::to_wstring(error);
+  return text;
+}
+
+std::wstring folder_of(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring file_name_of(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+write_outcome failed(DWORD error) {
+  return {false, error_text(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error)};
+}
+
+}  // namespace
+
+write_outcome write_file_replacing(const std::wstring& path,
+                                   const std::function<bool(file_sink&)>& fill) {
+  if (path.empty()) return failed(ERROR_INVALID_NAME);
+  // Windows will not rename over a read-only file; say so before writing anything.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+    return failed(ERROR_ACCESS_DENIED);
+  // Beside the target, so that the rename stays on one volume; the process id keeps two
+  // viewers saving the same name apart.
+  const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failed(GetLastError());
+  file_sink sink(file);
+  bool whole = fill(sink);
+  DWORD error = sink.error();
+  if (whole && !FlushFileBuffers(file)) {
+    whole = false;
+    error = GetLastError();
+  }
+  CloseHandle(file);
+  if (whole) {
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (MoveFileExW(temporary.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return {true, {}};
+    error = GetLastError();
+  } else if (error == ERROR_SUCCESS) {
+    error = ERROR_CANCELLED;  // the writer gave up without a system error
+  }
+  DeleteFileW(temporary.c_str());
+  return failed(error);
+}
+
+write_outcome write_file(const std::wstring& path, const void* bytes, std::size_t size) {
+  return write_file_replacing(path, [&](file_sink& sink) { return sink.write(bytes, size); });
+}
+
+namespace {
+
+std::wstring known_folder(save_folder folder) {
+  PWSTR found = nullptr;
+  const KNOWNFOLDERID& id =
+      folder == save_folder::pictures ? FOLDERID_Pictures : FOLDERID_Documents;
+  std::wstring path;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &found)) && found != nullptr)
+    path = found;
+  CoTaskMemFree(found);
+  return path;
+}
+
+bool same_extension(const std::wstring& path, const std::wstring& extension) {
+  const std::size_t dot = path.find_last_of(L'.');
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return false;
+  return _wcsicmp(path.c_str() + dot + 1, extension.c_str()) == 0;
+}
+
+}  // namespace
+
+bool ask_save_path(HWND owner, const std::wstring& proposed_name, const std::wstring& folder,
+                   const std::vector<save_format>& formats, std::wstring& path,
+                   std::size_t& chosen) {
+  if (formats.empty()) return false;
+  if (chosen >= formats.size()) chosen = 0;
+  // "Label (*.ext)\0*.ext\0" per format, then the closing NUL.
+  std::wstring filter;
+  for (const save_format& format : formats) {
+    filter += format.label + L" (*." + format.extension + L")";
+    filter += L'\0';
+    filter += L"*." + format.extension;
+    filter += L'\0';
+  }
+  filter += L'\0';
+  const std::wstring start = folder.empty() ? known_folder(formats[chosen].folder) : folder;
   wchar_t buffer[MAX_PATH] = {};
-  proposed_name.copy(buffer, MAX_PATH - 5);
+  proposed_name.copy(buffer, MAX_PATH - 8);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = L"CSV table (*.csv)\0*.csv\0PNG picture of the plot (*.png)\0*.png\0";
-  dialog.nFilterIndex = kind == file_kind::png ? 2 : 1;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(chosen + 1);
   dialog.lpstrFile = buffer;
   dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrDefExt = kind == file_kind::png ? L"png" : L"csv";
+  dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+  dialog.lpstrDefExt = formats[chosen].extension.c_str();
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&dialog)) return false;
   path = buffer;
-  const std::size_t dot = path.find_last_of(L'.');
-  const std::wstring extension = dot == std::wstring::npos ? L"" : path.substr(dot);
-  if (_wcsicmp(extension.c_str(), L".png") == 0)
-    kind = file_kind::png;
-  else if (_wcsicmp(extension.c_str(), L".csv") == 0)
-    kind = file_kind::csv;
-  else
-    kind = dialog.nFilterIndex == 2 ? file_kind::png : file_kind::csv;
+  if (dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= formats.size())
+    chosen = dialog.nFilterIndex - 1;
+  // A typed extension wins over the type list, unless the chosen type already has it.
+  if (!same_extension(path, formats[chosen].extension))
+    for (std::size_t i = 0; i < formats.size(); ++i)
+      if (same_extension(path, formats[i].extension)) {
+        chosen = i;
+        break;
+      }
   return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,57 @@ bool copy_text_to_clipboard(HWND owner, const std::string& text);
 bool copy_pixels_to_clipboard(HWND owner, const std::vector<uint32_t>& top_down_bgrx, int width,
                               int height);
 
-bool write_file(const std::wstring& path, const void* bytes, std::size_t size);
+// How a write ended: written, or why not, in the system's words.
+struct write_outcome {
+  bool written = false;
+  std::wstring error;
+  explicit operator bool() const { return written; }
+};
 
-enum class file_kind { csv, png };
-// The standard save dialog; false when the user cancels. `kind` is both the proposed and the
-// chosen type.
-bool ask_save_path(HWND owner, const std::wstring& proposed_name, std::wstring& path,
-                   file_kind& kind);
+// The open temporary file a writer fills.
+class file_sink {
+ public:
+  explicit file_sink(HANDLE file) : file_(file) {}
+  // False (and the error kept) when the bytes could not all be written.
+  bool write(const void* bytes, std::size_t size);
+  DWORD error() const { return error_; }
+
+ private:
+  HANDLE file_;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// Every file the viewer writes goes through here: `fill` writes a temporary file in the
+// target's folder, which then replaces the target in one rename. A failure at any step, or
+// `fill` returning false, removes the temporary file and leaves the target as it was; a
+// read-only target is refused, as Windows refuses to replace it.
+write_outcome write_file_replacing(const std::wstring& path,
+                                   const std::function<bool(file_sink&)>& fill);
+write_outcome write_file(const std::wstring& path, const void* bytes, std::size_t size);
+// The system's text for an error code, one line.
+std::wstring error_text(DWORD error);
+
+// A kind of file that Save can write from a view. A view lists what it offers; the frame
+// puts the list of the view shown first in the save dialog, then the other views'.
+enum class save_folder { documents, pictures };
+struct save_format {
+  std::wstring label;      // in the dialog's type list: "CSV table", "PNG picture"
+  std::wstring extension;  // without the dot: "csv"
+  int id = 0;              // the view's own number for it, handed back to its save
+  save_folder folder = save_folder::documents;  // where the dialog starts the first time
+};
+
+// The standard save dialog over `formats` (not empty), starting in `folder` (empty: the
+// user's folder for the first format's kind); false when the user cancels. `chosen` is
+// both the proposed and the chosen position in `formats`; a typed extension of one of
+// them picks that one.
+bool ask_save_path(HWND owner, const std::wstring& proposed_name, const std::wstring& folder,
+                   const std::vector<save_format>& formats, std::wstring& path,
+                   std::size_t& chosen);
+// The folder part of a path, without the last backslash.
+std::wstring folder_of(const std::wstring& path);
+// The file part of a path.
+std::wstring file_name_of(const std::wstring& path);
 
 // Pixels of what `paint(dc, area)` draws into a fresh top-down 32-bit DIB.
 template <typename Paint>

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "aview/core/settings_text.h"
+#include "aview/win32/io.h"
 
 namespace aview {
 
@@ -75,25 +76,7 @@ bool save_settings(const std::wstring& path, const std::vector<named_settings>& 
   if (path.empty()) return false;
   make_folders(path);
   const std::string text = format_settings(entries);
-  const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  {
-    const file_handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    DWORD written = 0;
-    const bool whole =
-        WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-        written == text.size() && FlushFileBuffers(file.get());
-    if (!whole) {
-      DeleteFileW(temporary.c_str());
-      return false;
-    }
-  }
-  if (MoveFileExW(temporary.c_str(), path.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  DeleteFileW(temporary.c_str());
-  return false;
+  return static_cast<bool>(write_file(path, text.data(), text.size()));
 }
 
 }  // namespace aview

@@ -2,7 +2,7 @@
 // tables shown under one name and closed come back behind the next one while comparing,
 // in their colours and listed in the legend; a click hides one, a double-click labels it;
 // comparing is remembered per name; the plot's SVG is a well-formed document with one path
-// per curve drawn, and its PNG comes at 2x and 3x.
+// per curve drawn, and its PNG comes at 2x and 3x, all through Save's formats.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -376,9 +376,11 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
     if (c.command) command(viewer, c.command);
     if (c.hide_line >= 0)
       click(shown_plot(viewer), centre(legend_of(viewer).line[c.hide_line].place), false);
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_svg, 0, reinterpret_cast<LPARAM>(path.c_str())),
-              1)
-        << c.what;
+    aview::save_request request;
+    request.path = path.c_str();
+    request.format = L"svg";
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)), 1)
+        << c.what << ": " << testing::PrintToString(std::wstring(request.error));
     const std::string svg = read_file(path);
     std::wstring error;
     const std::vector<std::wstring> elements = xml_elements(svg, error);
@@ -409,10 +411,17 @@ TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
   RECT area{};
   GetClientRect(shown_plot(viewer), &area);
   const std::wstring path = temp_path(L"aview_compare_test.png");
-  for (int scale : {1, 2, 3}) {
-    const aview::scaled_png_request request{path.c_str(), scale};
-    ASSERT_EQ(
-        SendMessageW(viewer, aview::msg_save_scaled_png, 0, reinterpret_cast<LPARAM>(&request)), 1)
+  const struct {
+    const wchar_t* format;  // as the save dialog lists it
+    int scale;
+  } formats[] = {{L"png", 1},
+                 {L"PNG picture, 2\u00d7 the pixels (slides)", 2},
+                 {L"PNG picture, 3\u00d7 the pixels (print)", 3}};
+  for (const auto& [format, scale] : formats) {
+    aview::save_request request;
+    request.path = path.c_str();
+    request.format = format;
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)), 1)
         << scale;
     const std::string png = read_file(path);
     ASSERT_GT(png.size(), 24u);

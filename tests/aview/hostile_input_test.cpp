@@ -109,7 +109,7 @@ TEST(EmptyArray, HugeOtherExtentShowsNoElementsAndWritesNothing) {
         << what << ": " << testing::PrintToString(status_text(viewer, 1));
     EXPECT_EQ(aview_test::cell_text(viewer, 0, 0), L"(no cell)") << what;
 
-    // CSV: the file exists and is empty (the CSV has no header line).
+    // CSV: the file exists and is empty (no elements, no header line either).
     const std::wstring path = temp_path(L"aview_empty_test.csv");
     DeleteFileW(path.c_str());
     EXPECT_EQ(SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str())),

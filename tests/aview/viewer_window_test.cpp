@@ -1,10 +1,15 @@
 // The viewer window: 1. views switched by command, key, toolbar and menu; 2. view and place
-// remembered per name; 3. table digits and bounds; 4. copy, CSV and PNG; 5. the help box;
-// 6. keys work under a caller's modal dialog loop.
+// remembered per name; 3. table digits, bounds and orientation; 4. copy, CSV and PNG, saves
+// that fail; 5. the help box; 6. keys work under a caller's modal dialog loop; 7. Alt
+// shortcuts leave the menu bar alone.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <vector>
 
 #include "tests/aview/held_table.h"
 #include "tests/support/gui_wait.h"
@@ -114,10 +121,11 @@ TEST(Views, MenusListTheShortcuts) {
   const struct {
     UINT command;
     const wchar_t* keys;
-  } items[] = {{aview::cmd_view_table, L"\tT"}, {aview::cmd_view_vector, L"\tV"},
-               {aview::cmd_view_graph, L"\tG"}, {aview::cmd_copy, L"\tCtrl+C"},
-               {aview::cmd_save, L"\tCtrl+S"},  {aview::cmd_full_precision, L"\tP"},
-               {aview::cmd_fit, L"\tHome"},     {aview::cmd_help, L"\tF1"}};
+  } items[] = {{aview::cmd_view_table, L"\tT"},    {aview::cmd_view_vector, L"\tV"},
+               {aview::cmd_view_graph, L"\tG"},    {aview::cmd_copy, L"\tCtrl+C"},
+               {aview::cmd_save, L"\tCtrl+S"},     {aview::cmd_full_precision, L"\tP"},
+               {aview::cmd_fit, L"\tHome"},        {aview::cmd_help, L"\tF1"},
+               {aview::cmd_transpose, L"\tCtrl+T"}};
   for (const auto& item : items) {
     wchar_t text[128] = {};
     ASSERT_GT(GetMenuStringW(GetMenu(viewer), item.command, text, 128, MF_BYCOMMAND), 0)
@@ -229,6 +237,100 @@ TEST(Table, LowerBoundsPlaceTheFirstElementFirst) {
   EXPECT_EQ(aview_test::cell_text(viewer, 1, 999), L"-8.5");
 }
 
+// The text the grid shows at (line, field) as drawn; -1 is a header.
+std::wstring shown_text(HWND viewer, int32_t row, int32_t column) {
+  aview::cell_text_request request;
+  request.row = row;
+  request.column = column;
+  if (SendMessageW(viewer, aview::msg_get_shown_cell_text, 0, reinterpret_cast<LPARAM>(&request)) ==
+      0)
+    return L"(no cell)";
+  return request.text;
+}
+
+bool transposed(HWND viewer) {
+  return SendMessageW(viewer, aview::msg_get_transposed, 0, 0) == 1;
+}
+
+TEST(Table, ManyMoreColumnsThanRowsShowALinePerColumn) {
+  held_table table;  // 2 x 1000: (j, j / 2)
+  table.watch_show_name("Records");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(transposed(viewer));
+  EXPECT_TRUE(menu_checked(viewer, aview::cmd_transpose));
+  const struct {
+    int32_t row, column;
+    const wchar_t* text;
+  } cells[] = {{-1, -1, L"column"}, {-1, 0, L"row 1"},       {-1, 1, L"row 2"},
+               {0, -1, L"1"},       {999, -1, L"1000"},      {0, 0, L"1"},
+               {0, 1, L"0.5"},      {4, 1, L"2.5"},          {999, 0, L"1000"},
+               {999, 1, L"500"},    {1000, 0, L"(no cell)"}, {0, 2, L"(no cell)"}};
+  for (const auto& cell : cells)
+    EXPECT_EQ(shown_text(viewer, cell.row, cell.column), cell.text)
+        << cell.row << ", " << cell.column;
+  // The element queries keep the array's own indices.
+  EXPECT_EQ(aview_test::cell_text(viewer, 1, 4), L"2.5");
+}
+
+TEST(Table, CtrlTTurnsTheTable) {
+  held_table table;
+  table.watch_show_name("Turned");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(transposed(viewer));
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  post_key(table_child(viewer), 'T');
+  const bool turned = pump_until([&] { return !transposed(viewer); });
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  ASSERT_TRUE(turned) << "Ctrl+T";
+  EXPECT_EQ(aview_test::current_view(viewer), aview::view_table) << "Ctrl+T is not T";
+  EXPECT_FALSE(menu_checked(viewer, aview::cmd_transpose));
+  const struct {
+    int32_t row, column;
+    const wchar_t* text;
+  } cells[] = {{-1, -1, L"row"},  {-1, 0, L"column 1"}, {-1, 999, L"column 1000"},
+               {0, -1, L"1"},     {1, -1, L"2"},        {1, 4, L"2.5"},
+               {0, 999, L"1000"}, {2, 0, L"(no cell)"}};
+  for (const auto& cell : cells)
+    EXPECT_EQ(shown_text(viewer, cell.row, cell.column), cell.text)
+        << cell.row << ", " << cell.column;
+  post_key(table_child(viewer), 'T');
+  EXPECT_TRUE(pump_until([&] { return aview_test::current_view(viewer) == aview::view_table; }));
+  EXPECT_FALSE(transposed(viewer)) << "T alone shows the Table, it does not turn it";
+}
+
+TEST(Table, ShapeChoosesTheOrientationUnlessTheNameRemembersOne) {
+  {
+    held_table tall(3);  // 2 x 3: rows
+    tall.watch_show_name("Orientation kept");
+    ASSERT_NE(only_viewer(), nullptr);
+    EXPECT_FALSE(transposed(only_viewer()));
+  }
+  {
+    held_table wide;  // the same name, now 2 x 1000 and nothing chosen: by its shape
+    wide.watch_show_name("Orientation kept");
+    ASSERT_NE(only_viewer(), nullptr);
+    EXPECT_TRUE(transposed(only_viewer()));
+    SendMessageW(only_viewer(), WM_COMMAND, MAKEWPARAM(aview::cmd_transpose, 0), 0);
+    EXPECT_FALSE(transposed(only_viewer()));
+  }
+  {
+    held_table wide;
+    wide.watch_show_name("Orientation kept");
+    ASSERT_NE(only_viewer(), nullptr);
+    EXPECT_FALSE(transposed(only_viewer())) << "the user's choice for the name wins";
+  }
+  held_table other;
+  other.watch_show_name("Orientation not kept");
+  ASSERT_NE(only_viewer(), nullptr);
+  EXPECT_TRUE(transposed(only_viewer()));
+}
+
 TEST(Table, PaintsIntoAMemoryBitmap) {
   held_table table;
   table.watch_show_name("Painted");
@@ -269,17 +371,55 @@ std::string clipboard_text(HWND owner) {
   return text;
 }
 
-TEST(Copy, TableGoesToTheClipboardAsTabSeparatedText) {
+TEST(Copy, TableGoesToTheClipboardAsTabSeparatedTextAsShown) {
   held_table table(3);
   table.at(2, 2) = 0.1;
   table.watch_show_name("Copied");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(SendMessageW(viewer, aview::msg_get_transposed, 0, 0), 0) << "2 x 3 shows rows";
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
-  EXPECT_EQ(clipboard_text(viewer), "1\t2\t3\r\n0.5\t0.1\t1.5\r\n");
+  EXPECT_EQ(clipboard_text(viewer),
+            "row\tcolumn 1\tcolumn 2\tcolumn 3\r\n1\t1\t2\t3\r\n2\t0.5\t0.1\t1.5\r\n");
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_transpose, 0), 0);
+  ASSERT_EQ(SendMessageW(viewer, aview::msg_get_transposed, 0, 0), 1);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
+  EXPECT_EQ(clipboard_text(viewer),
+            "column\trow 1\trow 2\r\n1\t1\t0.5\r\n2\t2\t0.1\r\n3\t3\t1.5\r\n");
 }
 
-TEST(SaveCsv, FileReadsBackToTheSameDoubles) {
+std::wstring temp_file(const wchar_t* name) {
+  wchar_t directory[MAX_PATH];
+  GetTempPathW(MAX_PATH, directory);
+  return std::wstring(directory) + name;
+}
+
+std::string file_text(const std::wstring& path) {
+  std::string text;
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return "(no file)";
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  std::fclose(file);
+  return text;
+}
+
+// The lines of a CSV text, each split at the commas, without the CR LF.
+std::vector<std::vector<std::string>> csv_lines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    EXPECT_FALSE(line.empty() || line.back() != '\r') << "line " << lines.size() << " ends CR LF";
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+TEST(SaveCsv, FileReadsBackToTheSameDoublesInEitherOrientation) {
   held_table table(50);
   for (int32_t j = 1; j <= 50; ++j) {
     table.at(1, j) = std::ldexp(1.0 / 3 * j, j - 25);
@@ -289,38 +429,200 @@ TEST(SaveCsv, FileReadsBackToTheSameDoubles) {
   table.watch_show_name("Saved");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  wchar_t directory[MAX_PATH];
-  GetTempPathW(MAX_PATH, directory);
-  const std::wstring path = std::wstring(directory) + L"aview_window_test.csv";
-  ASSERT_EQ(SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str())),
-            1);
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  ASSERT_NE(file, nullptr);
-  std::string text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  std::fclose(file);
-  DeleteFileW(path.c_str());
-
-  std::istringstream lines(text);
-  std::string line;
-  for (int32_t row = 1; row <= 2; ++row) {
-    ASSERT_TRUE(std::getline(lines, line)) << "row " << row;
-    ASSERT_FALSE(line.empty());
-    EXPECT_EQ(line.back(), '\r');
-    line.pop_back();
-    std::istringstream fields(line);
-    std::string field;
-    for (int32_t j = 1; j <= 50; ++j) {
-      ASSERT_TRUE(std::getline(fields, field, ',')) << row << "," << j;
-      const double read = std::strtod(field.c_str(), nullptr);
-      const double expected = table.at(row, j);
-      EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
-          << row << "," << j << ": wrote " << field << " for " << expected;
+  const std::wstring path = temp_file(L"aview_window_test.csv");
+  // 2 x 50 opens as records, a line per column; Ctrl+T turns it to a line per row.
+  for (const bool transposed : {true, false}) {
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_get_transposed, 0, 0), transposed ? 1 : 0);
+    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str())),
+              1);
+    const auto lines = csv_lines(file_text(path));
+    DeleteFileW(path.c_str());
+    const int32_t outer = transposed ? 50 : 2, inner = transposed ? 2 : 50;
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(outer) + 1) << "transposed " << transposed;
+    ASSERT_EQ(lines[0].size(), static_cast<std::size_t>(inner) + 1);
+    EXPECT_EQ(lines[0][0], transposed ? "column" : "row");
+    EXPECT_EQ(lines[0][inner], (transposed ? "row " : "column ") + std::to_string(inner));
+    for (int32_t o = 1; o <= outer; ++o) {
+      const auto& fields = lines[static_cast<std::size_t>(o)];
+      ASSERT_EQ(fields.size(), static_cast<std::size_t>(inner) + 1) << "line " << o;
+      EXPECT_EQ(fields[0], std::to_string(o));
+      for (int32_t i = 1; i <= inner; ++i) {
+        const std::string& field = fields[static_cast<std::size_t>(i)];
+        const double read = std::strtod(field.c_str(), nullptr);
+        const double expected = transposed ? table.at(i, o) : table.at(o, i);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+            << "transposed " << transposed << ", line " << o << ", field " << i << ": wrote "
+            << field << " for " << expected;
+      }
     }
-    EXPECT_FALSE(std::getline(fields, field, ',')) << "row " << row << " has extra fields";
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_transpose, 0), 0);
   }
-  EXPECT_FALSE(std::getline(lines, line)) << "extra lines";
+}
+
+std::wstring status_part(HWND viewer, int part) {
+  HWND status = aview_test::child_of_class(viewer, STATUSCLASSNAMEW);
+  wchar_t text[512] = {};
+  if (status != nullptr) SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+bool save_as(HWND viewer, const std::wstring& path, const wchar_t* format, std::wstring& error) {
+  aview::save_request request;
+  request.path = path.c_str();
+  request.format = format;
+  const bool saved =
+      SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)) == 1;
+  error = request.error;
+  return saved;
+}
+
+// What Save writes replaces the file in one step: a refused write leaves the old file as
+// it was, leaves no temporary file beside it and says why.
+TEST(Save, OverAReadOnlyFileKeepsItAndSaysWhy) {
+  held_table table(4);
+  table.watch_show_name("Read-only target");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  const struct {
+    const wchar_t* file;
+    const wchar_t* format;
+  } cases[] = {{L"aview_read_only_test.csv", L"csv"}, {L"aview_read_only_test.png", L"png"}};
+  for (const auto& c : cases) {
+    const std::wstring path = temp_file(c.file);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    {
+      FILE* file = _wfopen(path.c_str(), L"wb");
+      ASSERT_NE(file, nullptr);
+      std::fputs("old contents", file);
+      std::fclose(file);
+    }
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::wstring error;
+    EXPECT_FALSE(save_as(viewer, path, c.format, error)) << testing::PrintToString(path);
+    EXPECT_FALSE(error.empty()) << "a failed save says why";
+    EXPECT_EQ(file_text(path), "old contents");
+    EXPECT_EQ(status_part(viewer, 1).find(L"Saved"), std::wstring::npos);
+    // Nothing else is left beside it.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((path + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      EXPECT_EQ(std::wstring(found.cFileName), c.file) << "left behind";
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Writable again, the same save replaces the file and the status bar says so.
+    EXPECT_TRUE(save_as(viewer, path, c.format, error)) << testing::PrintToString(error);
+    EXPECT_NE(file_text(path), "old contents");
+    EXPECT_NE(status_part(viewer, 1).find(L"Saved " + std::wstring(c.file)), std::wstring::npos)
+        << testing::PrintToString(status_part(viewer, 1));
+    DeleteFileW(path.c_str());
+  }
+}
+
+// The save dialog, driven from a thread timer inside its own loop: where it starts, then a
+// typed name (or Cancel).
+struct dialog_script {
+  std::wstring typed;  // empty: cancel
+  std::wstring start_folder;
+  bool done = false;
+};
+dialog_script save_script;
+
+void CALLBACK drive_save_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  if (save_script.done) return;
+  HWND dialog = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) CALLBACK -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  wchar_t folder[MAX_PATH] = {};
+  if (SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder)) <= 0)
+    return;  // not ready yet
+  save_script.start_folder = folder;
+  save_script.done = true;
+  if (save_script.typed.empty()) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  // The name box is an edit or a combo box, by the dialog's version.
+  for (const int box : {edt1, cmb13})
+    if (HWND name = GetDlgItem(dialog, box)) SetWindowTextW(name, save_script.typed.c_str());
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+std::wstring known_folder(const KNOWNFOLDERID& id) {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// Runs Save with the dialog scripted; the folder the dialog started in.
+std::wstring save_through_dialog(HWND viewer, const std::wstring& typed) {
+  save_script = {typed, {}, false};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, drive_save_dialog);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_save, 0), 0);
+  KillTimer(nullptr, timer);
+  return save_script.start_folder;
+}
+
+bool same_folder(const std::wstring& a, const std::wstring& b) {
+  auto trimmed = [](std::wstring s) {
+    while (!s.empty() && (s.back() == L'\\' || s.back() == L'/')) s.pop_back();
+    return s;
+  };
+  return _wcsicmp(trimmed(a).c_str(), trimmed(b).c_str()) == 0;
+}
+
+TEST(Save, DialogStartsInDocumentsOrPicturesThenInTheLastFolder) {
+  const std::wstring documents = known_folder(FOLDERID_Documents);
+  const std::wstring pictures = known_folder(FOLDERID_Pictures);
+  ASSERT_FALSE(documents.empty());
+  ASSERT_FALSE(pictures.empty());
+  held_table table(4);
+  table.watch_show_name("Save dialog");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  // Cancelled: nothing is written and the next dialog still starts in the user's folder.
+  EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), documents)) << "a table";
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), pictures)) << "a picture";
+  EXPECT_EQ(status_part(viewer, 1).find(L"Saved"), std::wstring::npos);
+
+  const std::wstring target = temp_file(L"aview_dialog_test.png");
+  DeleteFileW(target.c_str());
+  save_through_dialog(viewer, target);
+  EXPECT_NE(file_text(target), "(no file)");
+  EXPECT_NE(status_part(viewer, 1).find(L"Saved aview_dialog_test.png"), std::wstring::npos)
+      << testing::PrintToString(status_part(viewer, 1));
+  DeleteFileW(target.c_str());
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
+  const std::wstring temp = temp_file(L"");
+  EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), temp))
+      << "the last folder, also for another kind: "
+      << testing::PrintToString(save_script.start_folder);
+}
+
+TEST(Save, IntoAMissingFolderFailsAndSaysWhy) {
+  held_table table(4);
+  table.watch_show_name("Missing folder");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  std::wstring error;
+  EXPECT_FALSE(save_as(viewer, temp_file(L"aview no such folder\\table.csv"), L"csv", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(save_as(viewer, temp_file(L"aview_unknown_format.xyz"), L"xyz", error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(Copy, PlotGoesToTheClipboardAsAPicture) {
@@ -459,6 +761,100 @@ TEST(ModalLoop, ShortcutsWorkWhileTheCallersDialogIsOpen) {
                               reinterpret_cast<LPARAM>(&script));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(script.seen_view, 2) << "the G key under the modal loop";
+}
+
+// Alt+Left runs Back; the window never sees that chord, and the release of Alt that follows
+// must not put the menu bar in its keyboard mode (a modal loop: seen from a thread timer).
+bool menu_mode_seen = false;
+
+void CALLBACK watch_menu_mode(HWND, UINT, UINT_PTR, DWORD) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE) != 0) {
+    menu_mode_seen = true;
+    EndMenu();
+  }
+}
+
+TEST(AltKeys, AltLeftGoesBackAndLeavesTheMenuBarAlone) {
+  held_table table;
+  table.watch_show_name("Alt keys");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  HMENU menu = GetMenu(viewer);
+  constexpr LPARAM alt_down = 1 << 29, released = static_cast<LPARAM>(0xC0000001u);
+  // Alt let go after Left, and before it.
+  for (const bool alt_first : {false, true}) {
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_zoom_in, 0), 0);
+    ASSERT_EQ(GetMenuState(menu, aview::cmd_back, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    menu_mode_seen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, watch_menu_mode);
+    PostMessageW(viewer, WM_SYSKEYDOWN, VK_MENU, alt_down | 1);
+    PostMessageW(viewer, WM_SYSKEYDOWN, VK_LEFT, alt_down | 1);
+    if (alt_first) {
+      PostMessageW(viewer, WM_KEYUP, VK_MENU, released);
+      PostMessageW(viewer, WM_KEYUP, VK_LEFT, released);
+    } else {
+      PostMessageW(viewer, WM_SYSKEYUP, VK_LEFT, alt_down | released);
+      PostMessageW(viewer, WM_SYSKEYUP, VK_MENU, released);
+    }
+    EXPECT_TRUE(pump_until([&] {
+      return (GetMenuState(menu, aview::cmd_back, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    })) << "Alt+Left went back; Alt released first "
+        << alt_first;
+    // Everything posted has been handled once the queue is empty.
+    EXPECT_TRUE(pump_until([] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }));
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(menu_mode_seen) << "the release of Alt opened the menu bar; Alt released first "
+                                 << alt_first;
+  }
+}
+
+// After a resize the status bar is painted again whole: painting only what it gained left
+// the size grip drawn at its old right end.
+TEST(StatusBar, AResizeRepaintsTheWholeBar) {
+  held_table table;
+  table.watch_show_name("Resized");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND status = aview_test::child_of_class(viewer, STATUSCLASSNAMEW);
+  ASSERT_NE(status, nullptr);
+  RedrawWindow(viewer, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT before{};
+  GetWindowRect(viewer, &before);
+  SetWindowPos(viewer, nullptr, 0, 0, before.right - before.left + 150,
+               before.bottom - before.top + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{}, update{};
+  GetClientRect(status, &client);
+  ASSERT_TRUE(GetUpdateRect(status, &update, FALSE)) << "nothing to paint after the resize";
+  EXPECT_EQ(update.left, client.left);
+  EXPECT_EQ(update.right, client.right);
+}
+
+// A greyed toolbar button never shows checked: drawn pressed without its frame, its label
+// sat lower than its neighbours'. The menu keeps the check mark.
+TEST(Toolbar, GreyedButtonsShowNoCheck) {
+  held_table table;
+  table.watch_show_name("Greyed buttons");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND toolbar = aview_test::child_of_class(viewer, L"ToolbarWindow32");
+  ASSERT_NE(toolbar, nullptr);
+  const struct {
+    UINT command;
+    bool enabled, checked;
+  } in_table[] = {{aview::cmd_view_table, true, true},
+                  {aview::cmd_y_linear, false, false},
+                  {aview::cmd_markers, false, false}};
+  for (const auto& button : in_table) {
+    const LRESULT state = SendMessageW(toolbar, TB_GETSTATE, button.command, 0);
+    EXPECT_EQ((state & TBSTATE_ENABLED) != 0, button.enabled) << button.command;
+    EXPECT_EQ((state & TBSTATE_CHECKED) != 0, button.checked) << button.command;
+  }
+  EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_linear)) << "the menu shows the plots' scale";
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  EXPECT_NE(SendMessageW(toolbar, TB_GETSTATE, aview::cmd_y_linear, 0) & TBSTATE_CHECKED, 0);
 }
 
 }  // namespace

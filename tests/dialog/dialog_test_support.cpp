@@ -1,6 +1,7 @@
 #include "tests/dialog/dialog_test_support.h"
 
-#include <chrono>
+#include "tests/support/gui_wait.h"
+
 #include <sstream>
 #include <string>
 
@@ -51,8 +52,8 @@ void record_callback(dialog_record&, const int32_t& id, const int32_t& reason) {
 }
 
 bool pump_until(const std::function<bool()>& done, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
+  // As the program's main loop does: the layer's keyboard handling first.
+  return test_support::wait_until(done, static_cast<DWORD>(timeout_ms), [] {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -69,10 +70,7 @@ bool pump_until(const std::function<bool()>& done, int timeout_ms) {
         DispatchMessageA(&msg);
       }
     }
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-  }
+  });
 }
 
 bool drain() {

@@ -16,16 +16,24 @@ inline void pump_pending() {
   }
 }
 
-// True when `done` held before `timeout_ms` passed.
-inline bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = 5000) {
+// True when `done` held before `timeout_ms` passed; `pump` handles what is queued (a test
+// with its own message loop passes its own).
+template <typename Pump>
+bool wait_until(const std::function<bool()>& done, DWORD timeout_ms, Pump&& pump) {
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   for (;;) {
-    pump_pending();
+    pump();
     if (done()) return true;
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    // Woken by any message; at least every 50 ms for conditions that change elsewhere.
+    const DWORD wait = static_cast<DWORD>(deadline - now < 50 ? deadline - now : 50);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
   }
+}
+
+inline bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = 5000) {
+  return wait_until(done, timeout_ms, pump_pending);
 }
 
 }  // namespace test_support

@@ -115,7 +115,10 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("%ls\n", path.c_str());
   // The same as SVG, to hold beside the PNG.
   const std::wstring svg = dir + L"\\compare-equidistant-chebyshev-10.svg";
-  if (SendMessageW(viewer, aview::msg_save_svg, 0, reinterpret_cast<LPARAM>(svg.c_str())) != 1)
+  aview::save_request request;
+  request.path = svg.c_str();
+  request.format = L"svg";
+  if (SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)) != 1)
     return 4;
   std::printf("%ls\n", svg.c_str());
   return 0;

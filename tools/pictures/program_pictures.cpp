@@ -1,5 +1,6 @@
 // Drives runge.exe (beside the real AView110.dll) into the states worth showing: the control
-// dialog alone, then with the viewer and the wait dialog after Apply at degree 10. For each
+// dialog alone, then with the viewer and the wait dialog after Apply at degree 10, then the
+// viewer alone with its table of 1000 (x, p(x)) records. For each
 // it writes "shot NAME X Y WIDTH HEIGHT" (the screen area its windows cover) and waits for a
 // line on standard input, the script's sign that the picture is taken.
 #include <windows.h>
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
   if (!take_picture(covering({p.dialog, viewer, wait}), "apply-degree-10")) {
     return fail("no answer from the script");
   }
+  // The 2 x 1000 table opens transposed: a line per column, (column, x, p(x)).
+  SetWindowPos(viewer, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!settle(p, {p.dialog, viewer, wait})) return fail("the program did not settle");
+  if (!take_picture(covering({viewer}), "table-transposed"))
+    return fail("no answer from the script");
 
   post_click(p.wait_control(wait, 1));
   if (!wait_until(p, [&] { return !IsWindow(wait); }))

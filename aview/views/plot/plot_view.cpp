@@ -109,26 +109,37 @@ class plot_view final : public view {
         render_pixels(size.cx, size.cy, [&](HDC dc, const RECT& area) { paint(dc, area); });
     return copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy);
   }
-  file_kind save_kind() const override { return file_kind::png; }
-  bool save(const std::wstring& path) const override { return save_png(path, 1); }
-  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
-    if (!IsWindowVisible(window_)) return false;
-    switch (message) {
-      case msg_get_plot_legend:
-        plot::get_plot_legend(window_, *reinterpret_cast<plot::plot_legend*>(lparam));
-        result = 1;
-        return true;
-      case msg_save_svg:
-        result = save_svg(reinterpret_cast<const wchar_t*>(lparam)) ? 1 : 0;
-        return true;
-      case msg_save_scaled_png: {
-        const auto& request = *reinterpret_cast<const scaled_png_request*>(lparam);
-        result = save_png(request.path, request.scale) ? 1 : 0;
-        return true;
+  std::vector<save_format> save_formats() const override {
+    return {{L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures},
+            {L"PNG picture, 2\u00d7 the pixels (slides)", L"png", png_2x, save_folder::pictures},
+            {L"PNG picture, 3\u00d7 the pixels (print)", L"png", png_3x, save_folder::pictures},
+            {L"SVG drawing of the plot", L"svg", svg_drawing, save_folder::pictures}};
+  }
+  write_outcome save(const std::wstring& path, int format) const override {
+    const SIZE size = client_size();
+    switch (format) {
+      case png_at_window_size:
+      case png_2x:
+      case png_3x: {
+        const int scale = format == png_2x ? 2 : format == png_3x ? 3 : 1;
+        const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy, scale);
+        if (png.empty()) return {false, L"The picture could not be drawn."};
+        return write_file(path, png.data(), png.size());
+      }
+      case svg_drawing: {
+        const std::string svg = plot::plot_window_svg(window_, size.cx, size.cy);
+        if (svg.empty()) return {false, L"The drawing could not be made."};
+        return write_file(path, svg.data(), svg.size());
       }
       default:
-        return false;
+        return {false, L"The plot cannot be saved in that format."};
     }
+  }
+  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
+    if (message != msg_get_plot_legend || !IsWindowVisible(window_)) return false;
+    plot::get_plot_legend(window_, *reinterpret_cast<plot::plot_legend*>(lparam));
+    result = 1;
+    return true;
   }
 
  private:
@@ -139,16 +150,8 @@ class plot_view final : public view {
     pending_scale_ = command_id{};
   }
 
-  bool save_png(const std::wstring& path, int scale) const {
-    const SIZE size = client_size();
-    const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy, scale);
-    return !png.empty() && write_file(path, png.data(), png.size());
-  }
-  bool save_svg(const std::wstring& path) const {
-    const SIZE size = client_size();
-    const std::string svg = plot::plot_window_svg(window_, size.cx, size.cy);
-    return !svg.empty() && write_file(path, svg.data(), svg.size());
-  }
+  // The ids of save_formats().
+  static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3;
 
   command_id pending_scale_{};
   SIZE client_size() const {

@@ -29,6 +29,17 @@ void draw_cell_text(HDC dc, const std::wstring& text, RECT cell, int pad, UINT a
 
 }  // namespace
 
+std::wstring shown_text(const table_state& s, int32_t row, int32_t column) {
+  if (s.data == nullptr || s.data->rows == 0 || s.data->columns == 0 || row < -1 || column < -1 ||
+      row >= rows_of(s) || column >= columns_of(s))
+    return {};
+  if (row == -1 && column == -1) return line_word(s);
+  if (row == -1)
+    return std::wstring(field_word(s)) + L" " + std::to_wstring(column_index(s, column));
+  if (column == -1) return std::to_wstring(row_index(s, row));
+  return from_ascii(format_value(shown_value(s, row, column), s.digits));
+}
+
 void paint_grid(table_state& s, HDC dc, const RECT& area) {
   const COLORREF header_back = RGB(240, 240, 242);
   const COLORREF line = RGB(218, 220, 224);
@@ -61,17 +72,17 @@ void paint_grid(table_state& s, HDC dc, const RECT& area) {
       std::min<int32_t>(columns, s.first_column + visible_columns(s, area) + 1);
 
   SetTextColor(dc, RGB(90, 90, 100));
+  RECT corner{area.left, area.top, area.left + s.header_width, area.top + s.cell_height};
+  draw_cell_text(dc, shown_text(s, -1, -1), corner, pad, DT_RIGHT);
   for (int32_t c = s.first_column; c < last_column; ++c) {
     const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
     RECT cell{x, area.top, x + s.cell_width, area.top + s.cell_height};
-    draw_cell_text(dc, std::to_wstring(static_cast<int64_t>(s.data->column_lower) + c), cell, pad,
-                   DT_RIGHT);
+    draw_cell_text(dc, shown_text(s, -1, c), cell, pad, DT_RIGHT);
   }
   for (int32_t r = s.first_row; r < last_row; ++r) {
     const int y = area.top + s.cell_height + (r - s.first_row) * s.cell_height;
     RECT cell{area.left, y, area.left + s.header_width, y + s.cell_height};
-    draw_cell_text(dc, std::to_wstring(static_cast<int64_t>(s.data->row_lower) + r), cell, pad,
-                   DT_RIGHT);
+    draw_cell_text(dc, shown_text(s, r, -1), cell, pad, DT_RIGHT);
   }
 
   SetTextColor(dc, RGB(20, 20, 24));
@@ -80,7 +91,7 @@ void paint_grid(table_state& s, HDC dc, const RECT& area) {
     for (int32_t c = s.first_column; c < last_column; ++c) {
       const int x = area.left + s.header_width + (c - s.first_column) * s.cell_width;
       RECT cell{x, y, x + s.cell_width, y + s.cell_height};
-      draw_cell_text(dc, from_ascii(format_value(s.data->at(r, c), s.digits)), cell, pad, DT_RIGHT);
+      draw_cell_text(dc, shown_text(s, r, c), cell, pad, DT_RIGHT);
     }
   }
 

@@ -26,6 +26,9 @@ class table_view final : public view {
       case cmd_full_precision:
         set_table_digits(window_, digits() == full_digits ? short_digits : full_digits);
         return true;
+      case cmd_transpose:
+        set_table_transposed(window_, !table_transposed(window_));
+        return true;
       case cmd_fit:  // Home: back to the first row and column
         table_go_home(window_);
         return true;
@@ -37,6 +40,8 @@ class table_view final : public view {
     switch (command) {
       case cmd_full_precision:
         return {true, digits() == full_digits};
+      case cmd_transpose:
+        return {true, table_transposed(window_)};
       case cmd_fit:
         return {true, false};
       default:
@@ -44,34 +49,59 @@ class table_view final : public view {
     }
   }
   std::wstring status_text() const override {
-    return digits() == full_digits ? L"17 significant digits (P for 6)"
-                                   : L"6 significant digits (P for 17)";
+    return std::wstring(digits() == full_digits ? L"17 significant digits (P for 6)"
+                                                : L"6 significant digits (P for 17)") +
+           (table_transposed(window_) ? L", a line per column (Ctrl+T for rows)"
+                                      : L", a line per row (Ctrl+T for columns)");
   }
   bool status_changed(const NMHDR&) override { return false; }
   void dpi_changed() override { table_dpi_changed(window_); }
 
   void paint(HDC dc, const RECT& area) const override { paint_table(window_, dc, area); }
   bool copy(HWND owner) const override {
-    return data_ != nullptr && copy_text_to_clipboard(owner, table_text(*data_, '\t', digits()));
+    return data_ != nullptr && copy_text_to_clipboard(owner, table_text(*data_, '\t', digits(),
+                                                                        table_transposed(window_)));
   }
-  file_kind save_kind() const override { return file_kind::csv; }
-  bool save(const std::wstring& path) const override {
-    if (data_ == nullptr) return false;
-    const std::string text = csv_text(*data_);
+  std::vector<save_format> save_formats() const override {
+    return {{L"CSV table", L"csv", 0, save_folder::documents}};
+  }
+  write_outcome save(const std::wstring& path, int) const override {
+    if (data_ == nullptr) return {false, L"There is no table to save."};
+    const std::string text = csv_text(*data_, table_transposed(window_));
     return write_file(path, text.data(), text.size());
   }
   void keep_options(std::map<std::string, std::string>& options) const override {
     options["digits"] = std::to_string(digits());
+    const std::optional<bool> chosen = table_chosen_transposed(window_);
+    options["orientation"] = !chosen ? "auto" : *chosen ? "columns" : "rows";
   }
   void take_options(const std::map<std::string, std::string>& options) override {
-    const auto found = options.find("digits");
-    if (found == options.end()) return;
-    if (found->second == std::to_string(full_digits)) set_table_digits(window_, full_digits);
-    if (found->second == std::to_string(short_digits)) set_table_digits(window_, short_digits);
+    if (const auto found = options.find("digits"); found != options.end()) {
+      if (found->second == std::to_string(full_digits)) set_table_digits(window_, full_digits);
+      if (found->second == std::to_string(short_digits)) set_table_digits(window_, short_digits);
+    }
+    if (const auto found = options.find("orientation"); found != options.end()) {
+      if (found->second == "auto") set_table_transposed(window_, std::nullopt);
+      if (found->second == "rows") set_table_transposed(window_, false);
+      if (found->second == "columns") set_table_transposed(window_, true);
+    }
   }
   bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
     if (message == msg_get_digits) {
       result = digits();
+      return true;
+    }
+    if (message == msg_get_transposed) {
+      result = table_transposed(window_) ? 1 : 0;
+      return true;
+    }
+    if (message == msg_get_shown_cell_text) {
+      auto* request = reinterpret_cast<cell_text_request*>(lparam);
+      const std::wstring text = table_shown_text(window_, request->row, request->column);
+      result = text.empty() ? 0 : 1;
+      const std::size_t length = std::min(text.size(), std::size(request->text) - 1);
+      text.copy(request->text, length);
+      request->text[length] = 0;
       return true;
     }
     if (message != msg_get_cell_text) return false;

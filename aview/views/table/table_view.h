@@ -18,6 +18,12 @@ std::unique_ptr<view> make_table_view();
 inline constexpr UINT msg_get_cell_text = WM_APP + 3;
 // Returns the table's significant digits (6 or 17).
 inline constexpr UINT msg_get_digits = WM_APP + 5;
+// Returns 1 when the table shows a line per column of the array, 0 when a line per row.
+inline constexpr UINT msg_get_transposed = WM_APP + 8;
+// lParam: cell_text_request* with a place in the grid as shown (row: line, column: field;
+// -1 is the header line or the index field, both -1 the corner); fills its text as drawn.
+// Returns 1, or 0 when there is no such place.
+inline constexpr UINT msg_get_shown_cell_text = WM_APP + 9;
 
 struct cell_text_request {
   int32_t row = 0;     // 0-based

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "aview/views/table/table_state.h"
 #include "aview/win32/dpi.h"
@@ -39,13 +40,22 @@ void measure(table_state& s) {
     const int pad = scale(6, s.dpi);
     s.cell_height = metrics.tmHeight + scale(6, s.dpi);
     const std::wstring widest = from_ascii(format_value(-8.8888888888888888e-288, s.digits));
-    s.cell_width = text_width(dc, widest) + 2 * pad;
-    int64_t largest = 1;
-    if (s.data != nullptr && s.data->rows > 0) {
-      const int64_t first = s.data->row_lower;
-      largest = std::max(first < 0 ? -first : first, std::abs(first + s.data->rows - 1));
+    int64_t largest = 1, largest_field = 1;
+    if (s.data != nullptr && rows_of(s) > 0 && columns_of(s) > 0) {
+      const int64_t first = row_index(s, 0), last = row_index(s, rows_of(s) - 1);
+      largest = std::max(first < 0 ? -first : first, last < 0 ? -last : last);
+      const int64_t first_field = column_index(s, 0);
+      const int64_t last_field = column_index(s, columns_of(s) - 1);
+      largest_field = std::max(first_field < 0 ? -first_field : first_field,
+                               last_field < 0 ? -last_field : last_field);
     }
-    s.header_width = text_width(dc, L"-" + std::to_wstring(largest)) + 2 * pad;
+    s.cell_width =
+        std::max(text_width(dc, widest), text_width(dc, std::wstring(field_word(s)) + L" -" +
+                                                            std::to_wstring(largest_field))) +
+        2 * pad;
+    s.header_width =
+        std::max(text_width(dc, L"-" + std::to_wstring(largest)), text_width(dc, line_word(s))) +
+        2 * pad;
     s.header_width = std::max(s.header_width, scale(36, s.dpi));
   }
   ReleaseDC(s.window, dc);
@@ -291,6 +301,27 @@ void set_table_digits(HWND table, int digits) {
   InvalidateRect(table, nullptr, FALSE);
 }
 
+void set_table_transposed(HWND table, std::optional<bool> transposed) {
+  table_state* s = state_of(table);
+  if (s == nullptr) return;
+  const bool before = aview::transposed(*s);
+  s->chosen_transposed = transposed;
+  if (aview::transposed(*s) != before) std::swap(s->first_row, s->first_column);
+  measure(*s);
+  update_scroll_bars(*s);
+  InvalidateRect(table, nullptr, FALSE);
+}
+
+bool table_transposed(HWND table) {
+  const table_state* s = state_of(table);
+  return s != nullptr && transposed(*s);
+}
+
+std::optional<bool> table_chosen_transposed(HWND table) {
+  const table_state* s = state_of(table);
+  return s == nullptr ? std::nullopt : s->chosen_transposed;
+}
+
 int table_digits(HWND table) {
   const table_state* s = state_of(table);
   return s == nullptr ? short_digits : s->digits;
@@ -311,9 +342,15 @@ void table_go_home(HWND table) {
 
 std::wstring table_cell_text(HWND table, int32_t row, int32_t column) {
   const table_state* s = state_of(table);
-  if (s == nullptr || row < 0 || column < 0 || row >= rows_of(*s) || column >= columns_of(*s))
+  if (s == nullptr || s->data == nullptr || row < 0 || column < 0 || row >= s->data->rows ||
+      column >= s->data->columns)
     return {};
   return from_ascii(format_value(s->data->at(row, column), s->digits));
+}
+
+std::wstring table_shown_text(HWND table, int32_t row, int32_t column) {
+  const table_state* s = state_of(table);
+  return s == nullptr ? std::wstring() : shown_text(*s, row, column);
 }
 
 void paint_table(HWND table, HDC dc, const RECT& area) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "aview/core/array_snapshot.h"
@@ -17,12 +18,21 @@ void set_table_data(HWND table, const array_snapshot* data);
 // 6 (default) or 17 significant digits.
 void set_table_digits(HWND table, int digits);
 int table_digits(HWND table);
+// Transposed shows one line per column of the array; nullopt lets the array's shape decide
+// (many more columns than rows: transposed).
+void set_table_transposed(HWND table, std::optional<bool> transposed);
+bool table_transposed(HWND table);
+std::optional<bool> table_chosen_transposed(HWND table);
 // Measures the cells again after the window moved to a monitor with another DPI.
 void table_dpi_changed(HWND table);
 // Scrolls back to the first row and column.
 void table_go_home(HWND table);
-// The text the table shows for element (row, column), 0-based; empty if there is none.
+// The text the table shows for element (row, column) of the array, 0-based, whichever the
+// orientation; empty if there is none.
 std::wstring table_cell_text(HWND table, int32_t row, int32_t column);
+// The text drawn at a place of the grid as shown (line, field); -1 is the header line or the
+// index field. Empty where there is nothing.
+std::wstring table_shown_text(HWND table, int32_t row, int32_t column);
 // Draws the visible part of the grid into any DC (WM_PAINT, WM_PRINTCLIENT, tests).
 void paint_table(HWND table, HDC dc, const RECT& area);
 

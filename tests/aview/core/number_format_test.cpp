@@ -88,32 +88,71 @@ TEST(CsvText, RoundTripsEveryDoubleExactly) {
   array_snapshot snapshot;
   snapshot.rows = 3;
   snapshot.columns = 400;
+  snapshot.row_lower = -1;
+  snapshot.column_lower = 1;
   snapshot.values = values;
 
-  const auto lines = split(aview::csv_text(snapshot), ',');
-  ASSERT_EQ(lines.size(), 3u);
-  for (int32_t r = 0; r < 3; ++r) {
-    ASSERT_EQ(lines[static_cast<std::size_t>(r)].size(), 400u) << "row " << r;
-    for (int32_t c = 0; c < 400; ++c) {
-      const std::string& field = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      const double read = std::strtod(field.c_str(), nullptr);
-      const double original = snapshot.at(r, c);
-      if (std::isnan(original))
-        EXPECT_TRUE(std::isnan(read)) << field;
-      else
-        EXPECT_EQ(bits(read), bits(original)) << r << "," << c << ": " << field;
+  // Both orientations: a line per row, or a line per column; the first field the index.
+  for (const bool transposed : {false, true}) {
+    const auto lines = split(aview::csv_text(snapshot, transposed), ',');
+    const int32_t outer = transposed ? snapshot.columns : snapshot.rows;
+    const int32_t inner = transposed ? snapshot.rows : snapshot.columns;
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(outer) + 1) << "transposed " << transposed;
+    for (int32_t o = 0; o < outer; ++o) {
+      const auto& fields = lines[static_cast<std::size_t>(o) + 1];
+      ASSERT_EQ(fields.size(), static_cast<std::size_t>(inner) + 1) << "line " << o;
+      EXPECT_EQ(fields[0], std::to_string((transposed ? 1 : -1) + o));
+      for (int32_t i = 0; i < inner; ++i) {
+        const std::string& field = fields[static_cast<std::size_t>(i) + 1];
+        const double read = std::strtod(field.c_str(), nullptr);
+        const double original = transposed ? snapshot.at(i, o) : snapshot.at(o, i);
+        if (std::isnan(original))
+          EXPECT_TRUE(std::isnan(read)) << field;
+        else
+          EXPECT_EQ(bits(read), bits(original))
+              << "transposed " << transposed << ", " << o << "," << i << ": " << field;
+      }
     }
   }
 }
 
-TEST(TableText, TabsAndTheChosenDigits) {
+TEST(TableText, HeaderLineNamesTheIndicesOfEitherOrientation) {
   array_snapshot snapshot;
   snapshot.rows = 2;
   snapshot.columns = 2;
+  snapshot.row_lower = 0;
+  snapshot.column_lower = -3;
   snapshot.values = {0.1, -5.0, 2.0 / 3, 1e-7};  // column by column
-  EXPECT_EQ(aview::table_text(snapshot, '\t', 6), "0.1\t0.666667\r\n-5\t1e-07\r\n");
-  EXPECT_EQ(aview::table_text(snapshot, '\t', 17),
-            "0.10000000000000001\t0.66666666666666663\r\n-5\t9.9999999999999995e-08\r\n");
+  const struct {
+    char separator;
+    int digits;
+    bool transposed;
+    const char* text;
+  } cases[] = {
+      {'\t', 6, false, "row\tcolumn -3\tcolumn -2\r\n0\t0.1\t0.666667\r\n1\t-5\t1e-07\r\n"},
+      {'\t', 17, false,
+       "row\tcolumn -3\tcolumn -2\r\n0\t0.10000000000000001\t0.66666666666666663\r\n"
+       "1\t-5\t9.9999999999999995e-08\r\n"},
+      {',', 6, true, "column,row 0,row 1\r\n-3,0.1,-5\r\n-2,0.666667,1e-07\r\n"},
+      {',', 17, true,
+       "column,row 0,row 1\r\n-3,0.10000000000000001,-5\r\n"
+       "-2,0.66666666666666663,9.9999999999999995e-08\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(aview::table_text(snapshot, c.separator, c.digits, c.transposed), c.text)
+        << "digits " << c.digits << ", transposed " << c.transposed;
+}
+
+TEST(TableText, ManyMoreColumnsThanRowsReadAsRecords) {
+  const struct {
+    int64_t rows, columns;
+    bool records;
+  } shapes[] = {{2, 1000, true}, {2, 8, true},     {2, 7, false},       {3, 12, true},
+                {3, 11, false},  {1000, 2, false}, {10, 10, false},     {0, 1000, false},
+                {1, 0, false},   {1, 8, true},     {2, INT32_MAX, true}};
+  for (const auto& shape : shapes)
+    EXPECT_EQ(aview::reads_as_records(shape.rows, shape.columns), shape.records)
+        << shape.rows << " x " << shape.columns;
 }
 
 TEST(TableText, NoElementsNoLines) {
@@ -122,8 +161,10 @@ TEST(TableText, NoElementsNoLines) {
     array_snapshot snapshot;
     snapshot.rows = rows;
     snapshot.columns = columns;
-    EXPECT_EQ(aview::table_text(snapshot, '\t', 6), "") << rows << " x " << columns;
-    EXPECT_EQ(aview::csv_text(snapshot), "") << rows << " x " << columns;
+    for (const bool transposed : {false, true}) {
+      EXPECT_EQ(aview::table_text(snapshot, '\t', 6, transposed), "") << rows << " x " << columns;
+      EXPECT_EQ(aview::csv_text(snapshot, transposed), "") << rows << " x " << columns;
+    }
   }
 }
 
