@@ -101,7 +101,11 @@ void select_view(frame_state& frame, command_id command) {
 void show_help(frame_state& frame, command_id) {
   std::wstring text = L"Keyboard shortcuts\n\n";
   for (const command_row& row : frame.commands) {
-    text += keys_text(row);
+    std::wstring keys = keys_text(row);
+    if (keys.empty())  // a command of the menu only: its menu item
+      for (const wchar_t* c = row.label; *c; ++c)
+        if (*c != L'&') keys += *c;
+    text += keys;
     text += L"  \u2014  ";
     text += row.help;
     text += L"\n";
@@ -109,7 +113,9 @@ void show_help(frame_state& frame, command_id) {
   text +=
       L"\nIn the plot: the wheel zooms around the cursor, dragging zooms to a rectangle, "
       L"dragging with the right button pans, a double-click fits. The arrow keys pan the plot "
-      L"or scroll the table; Page Up and Page Down scroll the table by a page.";
+      L"or scroll the table; Page Up and Page Down scroll the table by a page. While comparing, "
+      L"a click on a line of the legend hides or shows that run, a double-click types its "
+      L"label.";
   MessageBoxW(frame.window, text.c_str(), L"Array viewer help", MB_OK | MB_ICONINFORMATION);
 }
 

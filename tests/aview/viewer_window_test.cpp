@@ -709,7 +709,9 @@ TEST(Help, F1ListsTheShortcuts) {
   EXPECT_TRUE(pump_until(
       [] { return help_closed && FindWindowW(L"#32770", L"Array viewer help") == nullptr; }));
   KillTimer(nullptr, timer);
-  for (const wchar_t* expected : {L"Ctrl+C", L"Ctrl+S", L"F1", L"Home", L"Alt+Left", L"T, Ctrl+1"})
+  // A command of the menu only is listed under its menu item.
+  for (const wchar_t* expected : {L"Ctrl+C", L"Ctrl+S", L"F1", L"Home", L"Alt+Left", L"T, Ctrl+1",
+                                  L"\nC  \u2014  ", L"\nClear earlier runs  \u2014  "})
     EXPECT_NE(help_text.find(expected), std::wstring::npos)
         << "help box lacks " << testing::PrintToString(std::wstring(expected)) << " in "
         << testing::PrintToString(help_text);
