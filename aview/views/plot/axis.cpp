@@ -47,8 +47,14 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
   double qlo = vlo / step, qhi = vhi / step;
   double k0 = std::ceil(qlo - slack(qlo)), k1 = std::floor(qhi + slack(qhi));
   if (!(k1 - k0 < 1000)) return out;
-  for (double k = k0; k <= k1; k += 1) {
-    double v = k * step;
+  // Counted, not stepped: past 2^53 adding 1 to a multiple gives the same multiple (a log
+  // axis a few ulps wide about 1 has steps below the ulp of its values).
+  const auto count = static_cast<int>(k1 - k0) + 1;
+  double previous = NAN;
+  for (int j = 0; j < count; ++j) {
+    double v = (k0 + j) * step;
+    if (v == previous) continue;
+    previous = v;
     if (std::abs(v) < step * 1e-9) v = 0;
     double u = t.forward(v);
     if (!finite(u)) continue;

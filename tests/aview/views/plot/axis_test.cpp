@@ -260,6 +260,24 @@ TEST(Ticks, NarrowRangesFarFromZeroKeepTheirTicksInside) {
     }
 }
 
+// A log axis a few ulps wide about 0 (values a few ulps from 1) has a tick step below the
+// ulp of its values: the multiples of the step lie past 2^53, where counting them by adding
+// 1 stands still (this once never returned). The ticks come back, each once, inside.
+TEST(Ticks, LogAxisFewUlpsAboutOneEnds) {
+  for (double half : {1e-15, 5e-16, 2e-16, 1e-16, 5e-17, 1e-17, 1e-300})
+    for (int max_major : {2, 5, 19}) {
+      const auto ticks = make_ticks({y_scale::log, 1}, -half, half, max_major);
+      for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_GE(ticks[i].at, -half) << ticks[i].label;
+        EXPECT_LE(ticks[i].at, half) << ticks[i].label;
+        if (i > 0) {
+          EXPECT_NE(ticks[i].label, ticks[i - 1].label) << half << " " << max_major;
+        }
+      }
+      EXPECT_LE(ticks.size(), static_cast<std::size_t>(max_major) + 2) << half;
+    }
+}
+
 TEST(Ticks, LinearStepsAreOneTwoFive) {
   struct tick_case {
     double lo, hi;
