@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
@@ -134,7 +135,7 @@ void draw_curves(canvas& cv, const layout& l, const render_input& in, render_cac
   if (!same_lines(c, ser, l.map, in.transform, 4 * s)) {
     c.lines.resize(ser.curves.size());
     for (std::size_t k = 0; k < ser.curves.size(); ++k)
-      build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, 4 * s, c.lines[k]);
+      build_curve_polylines(ser, k, in.transform, l.map, 4 * s, c.lines[k]);
     c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
     c.lines_margin = 4 * s;
     c.layer_valid = false;
