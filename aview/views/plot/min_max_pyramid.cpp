@@ -38,18 +38,24 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
   if (n == 0) return;
   constexpr std::size_t block = std::size_t{1} << first_level;
   std::vector<extremes> finest((n + block - 1) / block);
+  const bool positive = which == validity::positive;
   for (std::size_t j = 0; j < finest.size(); ++j) {
     extremes e;
+    double lo = 0, hi = 0;
     const std::size_t end = std::min(n, (j + 1) * block);
     for (std::size_t i = j * block; i < end; ++i) {
-      if (!valid(i)) {
+      const double v = values[i];
+      if (!std::isfinite(v) || (positive && !(v > 0))) {
         invalid_.push_back(static_cast<uint32_t>(i));
         continue;
       }
       // In order, so strict comparisons keep the earliest of equal values.
-      const double v = values[i];
-      if (e.low == none || v < values[e.low]) e.low = static_cast<uint32_t>(i);
-      if (e.high == none || v > values[e.high]) e.high = static_cast<uint32_t>(i);
+      if (e.low == none) {
+        e.low = e.high = static_cast<uint32_t>(i), lo = hi = v;
+        continue;
+      }
+      if (v < lo) e.low = static_cast<uint32_t>(i), lo = v;
+      if (v > hi) e.high = static_cast<uint32_t>(i), hi = v;
     }
     finest[j] = e;
   }

@@ -34,9 +34,9 @@ class index_slot {
 
 struct plot_series {
   std::vector<double> x;  // x of each point; non-finite values are gaps
-  // Snapshot column of each point, with its lower bound: 64 bits, as a lower bound near the
-  // top of the int32 range runs past it.
-  std::vector<int64_t> column;
+  // Snapshot column of the first point, with its lower bound; the points follow the columns.
+  // 64 bits, as a lower bound near the top of the int32 range runs past it.
+  int64_t first_column = 0;
   std::vector<curve> curves;
   std::string x_label;
   std::string y_label;
@@ -45,6 +45,7 @@ struct plot_series {
   index_slot index;
 
   std::size_t points() const { return x.size(); }
+  int64_t column(std::size_t point) const { return first_column + static_cast<int64_t>(point); }
 };
 
 void forget_index(const plot_series& s);

@@ -20,7 +20,6 @@ plot_series one_curve(std::vector<double> x, std::vector<double> y) {
   plot_series s;
   s.x = std::move(x);
   s.curves.push_back({2, std::move(y)});
-  s.column.resize(s.x.size());
   return s;
 }
 

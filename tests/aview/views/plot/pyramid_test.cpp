@@ -85,7 +85,6 @@ TEST(Pyramid, RangeExtremesAreThoseOfAScan) {
 // A series of one curve against x.
 plot_series one_curve(std::vector<double> x, std::vector<double> y) {
   plot_series s;
-  s.column.resize(x.size());
   s.x = std::move(x);
   curve k;
   k.y = std::move(y);
