@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "aview/views/plot/series_index.h"
+
 namespace aview::plot {
 namespace {
 
@@ -266,21 +268,45 @@ double symlog_constant(const y_profile& p) {
   return c > 0 && finite(c) ? c : 1;
 }
 
+// The ends come from the series's index (built here if it is not yet; drawing needs it
+// anyway): the extremes of x, and those of each curve's y, which the transforms keep in
+// order. The same ranges as a scan of every value.
 axis_range fit_x(const plot_series& s, double pad) {
   double lo = INFINITY, hi = -INFINITY;
-  for (double v : s.x)
-    if (finite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  if (s.points() > 0) {
+    const series_index& index = index_of(s);
+    if (index.x_rising) {
+      lo = s.x.front(), hi = s.x.back();
+    } else if (index.x.levels() > 0) {
+      const min_max_pyramid::extremes e = index.x.level(index.x.levels() - 1)[0];
+      if (e.low != min_max_pyramid::none) lo = s.x[e.low], hi = s.x[e.high];
+    }
+  }
   if (lo > hi) return {0, 1};
   return padded_range(lo, hi, pad, 1);
 }
 
 axis_range fit_y(const plot_series& s, const axis_transform& t, double pad) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const auto& k : s.curves)
-    for (double v : k.y) {
-      double u = t.forward(v);
+  const series_index* index = s.points() > 0 ? &index_of(s) : nullptr;
+  for (std::size_t c = 0; c < s.curves.size(); ++c) {
+    const curve& k = s.curves[c];
+    if (index == nullptr || k.y.size() < s.points()) {
+      for (double v : k.y) {
+        double u = t.forward(v);
+        if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
+      }
+      continue;
+    }
+    const min_max_pyramid& ys = index->y(c, t.scale);
+    if (ys.levels() == 0) continue;
+    const min_max_pyramid::extremes e = ys.level(ys.levels() - 1)[0];
+    if (e.low == min_max_pyramid::none) continue;
+    for (uint32_t i : {e.low, e.high}) {
+      const double u = t.forward(k.y[i]);
       if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
     }
+  }
   if (lo > hi) return {0, 1};
   if (t.scale != y_scale::linear && hi == lo) return {lo - 0.5, hi + 0.5};
   return padded_range(lo, hi, pad, 1);
