@@ -127,7 +127,7 @@ bool block_watch::take_written(HWND frame, uintptr_t base, std::size_t size,
     return false;
   for (ULONG_PTR i = 0; i < count; ++i) {
     const std::size_t from = reinterpret_cast<uintptr_t>(pages_[i]) - base;
-    const std::size_t to = std::min(size, from + granularity);
+    const std::size_t to = std::min(size, from + std::size_t{granularity});
     if (!out.empty() && out.back().end == from)
       out.back().end = to;  // pages in a row make one range
     else
