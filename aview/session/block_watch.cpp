@@ -21,14 +21,13 @@ class exclusive {
   SRWLOCK& lock_;
 };
 
-// True when a page of the block was written since the last call (or when the block has no
-// write watch, so that such a block is still compared on every tick).
-bool written(const void* base, std::size_t size) {
+// True when a page of the block was written since the record was last reset (or when the
+// block has no write watch, so that such a block is still compared on every tick).
+bool written(const void* base, std::size_t size, DWORD flags) {
   void* page = nullptr;
   ULONG_PTR count = 1;
   ULONG granularity = 0;
-  if (GetWriteWatch(WRITE_WATCH_FLAG_RESET, const_cast<void*>(base), size, &page, &count,
-                    &granularity) != 0)
+  if (GetWriteWatch(flags, const_cast<void*>(base), size, &page, &count, &granularity) != 0)
     return true;
   return count > 0;
 }
@@ -60,7 +59,7 @@ void block_watch::watch(HWND frame, uintptr_t base, std::size_t size) {
       *found = {frame, base, size};
   }
   // What was written before the viewer took its copy is in the copy already.
-  if (base != 0) written(reinterpret_cast<const void*>(base), size);
+  if (base != 0) written(reinterpret_cast<const void*>(base), size, WRITE_WATCH_FLAG_RESET);
   start();
 }
 
@@ -111,11 +110,40 @@ DWORD WINAPI block_watch::run(void* self) {
   return 0;
 }
 
+bool block_watch::take_written(HWND frame, uintptr_t base, std::size_t size,
+                               std::vector<byte_range>& out) {
+  out.clear();
+  {
+    exclusive held(lock_);
+    for (entry& e : entries_)
+      if (e.frame == frame) e.told = false;
+  }
+  // One address per page is the most there can be.
+  pages_.resize(size / 4096 + 2);
+  ULONG_PTR count = pages_.size();
+  ULONG granularity = 0;
+  if (base == 0 || GetWriteWatch(WRITE_WATCH_FLAG_RESET, reinterpret_cast<void*>(base), size,
+                                 pages_.data(), &count, &granularity) != 0)
+    return false;
+  for (ULONG_PTR i = 0; i < count; ++i) {
+    const std::size_t from = reinterpret_cast<uintptr_t>(pages_[i]) - base;
+    const std::size_t to = std::min(size, from + std::size_t{granularity});
+    if (!out.empty() && out.back().end == from)
+      out.back().end = to;  // pages in a row make one range
+    else
+      out.push_back({from, to});
+  }
+  return true;
+}
+
 void block_watch::look() {
   exclusive held(lock_);
-  for (const entry& e : entries_)
-    if (e.base != 0 && written(reinterpret_cast<const void*>(e.base), e.size))
+  // Looked at without resetting the record: the frame takes the pages when it compares.
+  for (entry& e : entries_)
+    if (e.base != 0 && !e.told && written(reinterpret_cast<const void*>(e.base), e.size, 0)) {
+      e.told = true;
       PostMessageW(e.frame, msg_block_written, 0, 0);
+    }
 }
 
 }  // namespace aview

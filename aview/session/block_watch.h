@@ -1,9 +1,10 @@
 // Noticing writes into the blocks of open viewers without waking the caller's thread: the
 // blocks come from VirtualAlloc with a write watch, and one thread of the library asks,
 // every 100 ms, which of them were written since it last looked. Only then does it post
-// msg_block_written to the block's viewer window, which compares and takes the new data on
-// the caller's thread. An idle viewer thus costs one short wake of that thread per tick,
-// and no message, repaint or hook call.
+// msg_block_written to the block's viewer window (once, until the window takes the written
+// pages), which compares only those pages and takes what changed on the caller's thread. An
+// idle viewer thus costs one short wake of that thread per tick, and no message, repaint or
+// hook call; a write costs a compare of the pages written, not of the array.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "aview/core/block_registry.h"
+#include "aview/core/written_ranges.h"
 
 namespace aview {
 
@@ -31,12 +33,17 @@ class block_watch {
   void forget_frame(HWND frame);
   // The block is about to be freed (any thread): its frames look a last time.
   void forget_block(uintptr_t base);
+  // The pages of the block [base, base + size) written since the last call (or since the
+  // watch began), as ascending byte ranges from base, and the frame may be told again. False
+  // when the block keeps no record of writes: then all of it may have changed.
+  bool take_written(HWND frame, uintptr_t base, std::size_t size, std::vector<byte_range>& out);
 
  private:
   struct entry {
     HWND frame;
     uintptr_t base;
     std::size_t size;
+    bool told = false;  // a message is on its way and the frame has not taken the pages yet
   };
   static DWORD WINAPI run(void* self);
   void look();
@@ -47,6 +54,7 @@ class block_watch {
   std::vector<entry> entries_;  // under lock_
   HANDLE stop_event_ = nullptr;
   HANDLE thread_ = nullptr;
+  std::vector<void*> pages_;  // take_written's buffer, kept between calls
 };
 
 }  // namespace aview

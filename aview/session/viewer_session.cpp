@@ -174,13 +174,24 @@ bool viewer_session::refresh(watched_array& array) {
     array_layout layout;
     // Only the block the last call accepted, never one the heap put at the same address.
     if (!gone && block.serial == array.block_serial &&
-        check_layout(descriptor, block.size, layout) == AGL_STATUS_OK &&
-        !same_contents(descriptor.base, layout, array.snapshot)) {
-      read_array(descriptor.base, layout, array.snapshot);
-      array.kept = false;
-      changed = true;
+        check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
+      // The pages written since the last look, where the block keeps a record of them.
+      written_result result = written_result::unknown;
+      if (watch_.take_written(array.frame, descriptor.base, block.size, written_))
+        result = refresh_written(descriptor.base, layout, array.snapshot, written_);
+      if (result == written_result::unknown) {
+        if (!same_contents(descriptor.base, layout, array.snapshot)) {
+          read_array(descriptor.base, layout, array.snapshot);
+          changed = true;
+        }
+      } else {
+        changed = result == written_result::changed;
+      }
+    } else {
+      watch_.take_written(array.frame, 0, 0, written_);  // the watch may tell the frame again
     }
   }
+  if (changed) array.kept = false;
   if (gone) end_watch(array);
   return changed;
 }

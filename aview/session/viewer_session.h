@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "aview/aview.h"
 #include "aview/core/array_layout.h"
@@ -60,9 +61,10 @@ class viewer_session {
   int32_t name(agl_descriptor* descriptor, const char* text, int32_t length);
   int32_t close(agl_descriptor* descriptor);
 
-  // Compares the block with the snapshot and takes the new contents if they differ; true
-  // then. A descriptor that no longer describes a readable block leaves the snapshot as is;
-  // a freed block ends the watch (the window is told).
+  // Compares the block's pages written since the last look (all of it where the block keeps
+  // no record of writes, or the layout is not one run) with the snapshot and takes the new
+  // contents where they differ; true then. A descriptor that no longer describes a readable block
+  // leaves the snapshot as is; a freed block ends the watch (the window is told).
   bool refresh(watched_array& array);
 
  private:
@@ -89,7 +91,8 @@ class viewer_session {
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
-  block_watch watch_;  // after blocks_: its thread ends before the blocks go
+  block_watch watch_;                // after blocks_: its thread ends before the blocks go
+  std::vector<byte_range> written_;  // refresh's pages, kept between calls
   std::atomic<DWORD> owner_{0};
   view_memory memory_;
   run_history runs_;

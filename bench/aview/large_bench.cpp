@@ -1,10 +1,12 @@
 // The viewer on large arrays, through the library's own exports and windows: time to open
 // (watch, show and name, up to the Table painted), to switch to the Vector view (first
-// paint), to redraw the Vector view at the same view and after a zoom, to scroll the table
-// a page, the watch thread's look at an unwritten block of that size (GetWriteWatch), and
-// the check on the caller's thread once the block was written (compare, and the copy when
-// it changed), at 10^3, 10^5 and 10^7 points of a 2-row and a 1-row array. The Vector view is
-// sized 1280 x 800. Best of several rounds, in milliseconds; run under Wine.
+// paint), to redraw the Vector view at the same view, after a zoom and after a pan, to find
+// the nearest point under the cursor (with the status text), to scroll the table a page, the
+// watch thread's look at an unwritten block of that size (GetWriteWatch), and the check on
+// the caller's thread once one element was written (the pages written compared, and taken
+// when they changed, with the views told), at 10^3, 10^5 and 10^7 points of a 2-row and a
+// 1-row array. The Vector view is sized 1280 x 800. Best of several rounds, in milliseconds;
+// run under Wine.
 //   aview_large_bench [MAX_POINTS]
 #include <windows.h>
 
@@ -142,16 +144,16 @@ void run(int32_t rows, int32_t points) {
     void* page = nullptr;
     ULONG_PTR count = 1;
     ULONG granularity = 0;
-    GetWriteWatch(WRITE_WATCH_FLAG_RESET, idle, bytes, &page, &count, &granularity);
+    GetWriteWatch(0, idle, bytes, &page, &count, &granularity);
   });
   if (idle != nullptr) VirtualFree(idle, 0, MEM_RELEASE);
-  // Written with the same bits: compared whole, nothing taken.
+  // Written with the same bits: the written page compared, nothing taken.
   auto* last = reinterpret_cast<double*>(h.d.base) + (static_cast<std::size_t>(rows) * points - 1);
   const double same = best_of(9, [&] {
     *last = *last;
     SendMessageW(frame, aview::msg_block_written, 0, 0);
   });
-  // One element changed: compared, taken and given to the views.
+  // One element changed: its page compared and taken, the views told.
   const double changed = best_of(9, [&] {
     *last = -*last;
     SendMessageW(frame, aview::msg_block_written, 0, 0);
@@ -172,13 +174,28 @@ void run(int32_t rows, int32_t points) {
     in = !in;
     UpdateWindow(plot);
   });
+  // Zoomed in now: a tenth of the view to the side and back (arrow keys), painted.
+  bool left = true;
+  const double panned = best_of(9, [&] {
+    SendMessageW(plot, WM_KEYDOWN, left ? VK_LEFT : VK_RIGHT, 0);
+    left = !left;
+    UpdateWindow(plot);
+  });
+  command(frame, aview::cmd_fit);
+  UpdateWindow(plot);
+  // The cursor over the fitted plot: the nearest point and the status text, no repaint.
+  int step = 0;
+  const double nearest = best_of(9, [&] {
+    SendMessageW(plot, WM_MOUSEMOVE, 0, MAKELPARAM(150 + 113 * (step % 9), 120 + 71 * (step % 8)));
+    ++step;
+  });
   pump();
   std::printf(
       "%d x %-9d open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after zoom "
-      "%7.2f  table page "
-      "%6.2f  watch look %6.3f  written same %7.2f  changed %7.2f ms  (view %ldx%ld)\n",
-      rows, points, open, watched - filled, shown - watched, first_vector, redraw, zoomed, scroll,
-      look, same, changed, plot_rect.right, plot_rect.bottom);
+      "%7.2f  pan %7.2f  nearest %6.3f  table page %6.2f  watch look %6.3f  written same %6.3f  "
+      "changed %7.2f ms  (view %ldx%ld)\n",
+      rows, points, open, watched - filled, shown - watched, first_vector, redraw, zoomed, panned,
+      nearest, scroll, look, same, changed, plot_rect.right, plot_rect.bottom);
   std::fflush(stdout);
 }
 

@@ -183,6 +183,52 @@ TEST(Watch, AChangeInTheBlockShowsInTheOpenWindow) {
       << "shown " << testing::PrintToString(aview_test::cell_text(viewer, 0, 999));
 }
 
+int watch_ticks;
+void CALLBACK count_tick(HWND, UINT, UINT_PTR, DWORD) {
+  ++watch_ticks;
+}
+
+// A block of many pages: the watch compares the pages written, wherever they lie, one write
+// after the other; a page written with the bits it had is no change.
+TEST(Watch, WritesOnSinglePagesOfALargeBlockAreSeenAndTheSameBitsAreNot) {
+  held_table table(200000);  // 3.2 MB: about 780 pages
+  table.watch_show_name("Large");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  LRESULT refreshes = SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0);
+  const struct {
+    int32_t row, column;
+    double value;
+    const wchar_t* shown;
+  } writes[] = {
+      {2, 100000, -1.5, L"-1.5"},    // a page in the middle
+      {1, 200000, 7.25, L"7.25"},    // the last page
+      {1, 1, 3, L"3"},               // the first
+      {2, 100001, 0.125, L"0.125"},  // the middle page again
+  };
+  for (const auto& w : writes) {
+    table.at(w.row, w.column) = w.value;
+    EXPECT_TRUE(pump_until([&] {
+      return aview_test::cell_text(viewer, w.row - 1, w.column - 1) == w.shown;
+    })) << "expected "
+        << testing::PrintToString(std::wstring(w.shown)) << ", shown "
+        << testing::PrintToString(aview_test::cell_text(viewer, w.row - 1, w.column - 1));
+    EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), ++refreshes);
+  }
+
+  volatile double& kept = table.at(2, 150000);
+  kept = kept;  // written, unchanged
+  watch_ticks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, count_tick);
+  EXPECT_TRUE(pump_until([] { return watch_ticks >= 4; }));  // the watch looks every 100 ms
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes);
+  // The watch goes on after a write that changed nothing.
+  table.at(2, 150000) = 2;
+  EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 149999) == L"2"; }));
+  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes + 1);
+}
+
 TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   // Not the program's order, but it must not crash the caller: the window keeps what it had.
   held_table table;

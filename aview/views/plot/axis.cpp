@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "aview/views/plot/series_index.h"
+
 namespace aview::plot {
 namespace {
 
@@ -47,8 +49,14 @@ std::vector<tick> value_ticks(const axis_transform& t, double lo, double hi, int
   double qlo = vlo / step, qhi = vhi / step;
   double k0 = std::ceil(qlo - slack(qlo)), k1 = std::floor(qhi + slack(qhi));
   if (!(k1 - k0 < 1000)) return out;
-  for (double k = k0; k <= k1; k += 1) {
-    double v = k * step;
+  // Counted, not stepped: past 2^53 adding 1 to a multiple gives the same multiple (a log
+  // axis a few ulps wide about 1 has steps below the ulp of its values).
+  const auto count = static_cast<int>(k1 - k0) + 1;
+  double previous = NAN;
+  for (int j = 0; j < count; ++j) {
+    double v = (k0 + j) * step;
+    if (v == previous) continue;
+    previous = v;
     if (std::abs(v) < step * 1e-9) v = 0;
     double u = t.forward(v);
     if (!finite(u)) continue;
@@ -267,6 +275,9 @@ double symlog_constant(const y_profile& p) {
   return c > 0 && finite(c) ? c : 1;
 }
 
+// The ends come from the series's index (built here if it is not yet; drawing needs it
+// anyway): the extremes of x, and those of each curve's y, which the transforms keep in
+// order. The same ranges as a scan of every value.
 axis_range fit_x(const plot_series& s, double pad) {
   const plot_series* one[] = {&s};
   return fit_x(one, pad);
@@ -277,23 +288,54 @@ axis_range fit_y(const plot_series& s, const axis_transform& t, double pad) {
   return fit_y(one, t, pad);
 }
 
+namespace {
+
+void widen_x(const plot_series& s, double& lo, double& hi) {
+  if (s.points() == 0) return;
+  const series_index& index = index_of(s);
+  if (index.x_rising) {
+    lo = std::min(lo, s.x.front()), hi = std::max(hi, s.x.back());
+  } else if (index.x.levels() > 0) {
+    const min_max_pyramid::extremes e = index.x.level(index.x.levels() - 1)[0];
+    if (e.low != min_max_pyramid::none)
+      lo = std::min(lo, s.x[e.low]), hi = std::max(hi, s.x[e.high]);
+  }
+}
+
+void widen_y(const plot_series& s, const axis_transform& t, double& lo, double& hi) {
+  const series_index* index = s.points() > 0 ? &index_of(s) : nullptr;
+  for (std::size_t c = 0; c < s.curves.size(); ++c) {
+    const curve& k = s.curves[c];
+    if (index == nullptr || k.y.size() < s.points()) {
+      for (double v : k.y) {
+        double u = t.forward(v);
+        if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
+      }
+      continue;
+    }
+    const min_max_pyramid& ys = index->y(c, t.scale);
+    if (ys.levels() == 0) continue;
+    const min_max_pyramid::extremes e = ys.level(ys.levels() - 1)[0];
+    if (e.low == min_max_pyramid::none) continue;
+    for (uint32_t i : {e.low, e.high}) {
+      const double u = t.forward(k.y[i]);
+      if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
+    }
+  }
+}
+
+}  // namespace
+
 axis_range fit_x(std::span<const plot_series* const> all, double pad) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const plot_series* s : all)
-    for (double v : s->x)
-      if (finite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  for (const plot_series* s : all) widen_x(*s, lo, hi);
   if (lo > hi) return {0, 1};
   return padded_range(lo, hi, pad, 1);
 }
 
 axis_range fit_y(std::span<const plot_series* const> all, const axis_transform& t, double pad) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const plot_series* s : all)
-    for (const auto& k : s->curves)
-      for (double v : k.y) {
-        double u = t.forward(v);
-        if (finite(u)) lo = std::min(lo, u), hi = std::max(hi, u);
-      }
+  for (const plot_series* s : all) widen_y(*s, t, lo, hi);
   if (lo > hi) return {0, 1};
   if (t.scale != y_scale::linear && hi == lo) return {lo - 0.5, hi + 0.5};
   return padded_range(lo, hi, pad, 1);

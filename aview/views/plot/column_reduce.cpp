@@ -4,18 +4,15 @@
 #include <cmath>
 
 namespace aview::plot {
-namespace {
 
-// The pixel column of x. Clamped in floating point first: a position far off the canvas, or
-// not a number, would make the conversion undefined. Such points share the end columns.
-int64_t column_of(double x) {
+// Clamped in floating point first: a position far off the canvas, or not a number, would make
+// the conversion undefined.
+int64_t pixel_column(double x) {
   constexpr double limit = 0x1p62;
   const double column = std::floor(x);
   if (!(column > -limit)) return static_cast<int64_t>(-limit);
   return static_cast<int64_t>(std::min(column, limit));
 }
-
-}  // namespace
 
 void column_reducer::start(std::vector<fpoint>& out) {
   out_ = &out;
@@ -24,7 +21,7 @@ void column_reducer::start(std::vector<fpoint>& out) {
 }
 
 void column_reducer::add(fpoint p) {
-  const int64_t column = column_of(p.x);
+  const int64_t column = pixel_column(p.x);
   if (count_ > 0 && column != column_) flush();
   column_ = column;
   const indexed q{p, added_++};
@@ -43,6 +40,31 @@ void column_reducer::add(fpoint p) {
     latest_ = q;
   }
   ++count_;
+}
+
+void column_reducer::add_run(const run& r) {
+  const std::size_t base = added_;  // index of q_1
+  auto at = [&](fpoint p, std::size_t t) { return indexed{p, base + t - 1}; };
+  // q_0 now has a point on both sides.
+  if (count_ >= 2) {
+    const extreme e{previous_, latest_, at(r.second, 1)};
+    if (!have_middle_ || latest_.p.y < low_.at.p.y) low_ = e;
+    if (!have_middle_ || latest_.p.y > high_.at.p.y) high_ = e;
+    have_middle_ = true;
+  }
+  // q_1..q_{k-1} come after everything kept so far: the first extreme of theirs replaces the
+  // kept one only when strictly beyond it.
+  const extreme low{at(r.low_before, r.low_at - 1), at(r.low, r.low_at),
+                    at(r.low_after, r.low_at + 1)};
+  const extreme high{at(r.high_before, r.high_at - 1), at(r.high, r.high_at),
+                     at(r.high_after, r.high_at + 1)};
+  if (!have_middle_ || low.at.p.y < low_.at.p.y) low_ = low;
+  if (!have_middle_ || high.at.p.y > high_.at.p.y) high_ = high;
+  have_middle_ = true;
+  previous_ = at(r.before_last, r.count - 1);
+  latest_ = at(r.last, r.count);
+  count_ += r.count;
+  added_ += r.count;
 }
 
 void column_reducer::flush() {

@@ -145,15 +145,16 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
 
 std::wstring compare_readout(const plot_window_state& s) {
   if (!s.compare || !s.nearest.found) return {};
-  const int64_t column = s.series.column[s.nearest.point];
+  const int64_t column = s.series.column(s.nearest.point);
   const int64_t row = s.series.curves[s.nearest.curve].row;
   std::wstring text;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
     if (is_hidden(s, s.earlier_ids[i])) continue;
     const plot_series& e = s.earlier_series[i];
     std::wstring value = L"\u2014";
-    if (!e.column.empty() && column >= e.column.front() && column <= e.column.back()) {
-      const auto at = static_cast<std::size_t>(column - e.column.front());
+    if (e.points() > 0 && column >= e.first_column &&
+        column - e.first_column < static_cast<int64_t>(e.points())) {
+      const auto at = static_cast<std::size_t>(column - e.first_column);
       for (const curve& k : e.curves)
         if (k.row == row) value = from_ascii(format_value(k.y[at]));
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
 #include "aview/win32/fonts.h"
 
@@ -183,14 +184,14 @@ bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   const double margin = 4 * l.m.s;
   c.lines.resize(ser.curves.size());
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
-    build_polylines(ser.x, ser.curves[k].y, in.transform, l.map, margin, c.lines[k]);
+    build_curve_polylines(ser, k, in.transform, l.map, margin, c.lines[k]);
   std::size_t n = 0;
   for (const run_curves& r : in.behind) n += r.series->curves.size();
   c.behind_lines.resize(n);
   n = 0;
   for (const run_curves& r : in.behind)
-    for (const curve& k : r.series->curves)
-      build_polylines(r.series->x, k.y, in.transform, l.map, margin, c.behind_lines[n++]);
+    for (std::size_t k = 0; k < r.series->curves.size(); ++k)
+      build_curve_polylines(*r.series, k, in.transform, l.map, margin, c.behind_lines[n++]);
   c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
   c.lines_margin = margin;
   c.behind_key = in.behind_key;

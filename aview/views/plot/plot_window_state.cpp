@@ -55,7 +55,7 @@ void notify_status(plot_window_state& s) {
            from_ascii(format_value(n.cursor_y));
     if (s.nearest.found) {
       n.has_nearest = true;
-      n.column = s.series.column[s.nearest.point];
+      n.column = s.series.column(s.nearest.point);
       n.row = s.series.curves[s.nearest.curve].row;
       n.x = s.series.x[s.nearest.point];
       n.y = s.series.curves[s.nearest.curve].y[s.nearest.point];

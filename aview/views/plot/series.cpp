@@ -8,9 +8,14 @@ std::string rows_label(int64_t first, int64_t last) {
   return "rows " + std::to_string(first) + ".." + std::to_string(last);
 }
 
+// One pass over the row, no zeros written first: at ten million points every pass over
+// fresh memory counts.
 void take_row(const array_snapshot& data, int32_t r, std::vector<double>& out) {
-  out.resize(static_cast<std::size_t>(data.columns));
-  for (int32_t c = 0; c < data.columns; ++c) out[static_cast<std::size_t>(c)] = data.at(r, c);
+  const auto n = static_cast<std::size_t>(data.columns), rows = static_cast<std::size_t>(data.rows);
+  const double* in = data.values.data() + r;
+  out.clear();
+  out.reserve(n);
+  for (std::size_t c = 0; c < n; ++c) out.push_back(in[c * rows]);
 }
 
 }  // namespace
@@ -22,17 +27,15 @@ plot_series make_series(const array_snapshot& data, plot_mode mode) {
           static_cast<std::size_t>(data.rows) * static_cast<std::size_t>(data.columns))
     return s;
   const auto n = static_cast<std::size_t>(data.columns);
-  s.column.resize(n);
-  for (std::size_t c = 0; c < n; ++c)
-    s.column[c] = int64_t{data.column_lower} + static_cast<int64_t>(c);
+  s.first_column = data.column_lower;
 
   const bool against_row_one = mode == plot_mode::vector && data.rows >= 2;
   if (against_row_one) {
     take_row(data, 0, s.x);
     s.x_label = rows_label(data.row_lower, data.row_lower);
   } else {
-    s.x.resize(n);
-    for (std::size_t c = 0; c < n; ++c) s.x[c] = static_cast<double>(s.column[c]);
+    s.x.reserve(n);
+    for (std::size_t c = 0; c < n; ++c) s.x.push_back(static_cast<double>(s.column(c)));
     s.x_label = "column";
   }
   const int32_t first = against_row_one ? 1 : 0;

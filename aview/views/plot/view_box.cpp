@@ -1,7 +1,5 @@
 #include "aview/views/plot/view_box.h"
 
-#include "aview/views/plot/column_reduce.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,27 +18,6 @@ bool fix_span(double& a, double& b) {
   double least = std::max(std::abs(mid) * 1e-13, 1e-300);
   if (b - a < least) a = mid - least / 2, b = mid + least / 2;
   return finite(a) && finite(b) && a < b;
-}
-
-// Liang-Barsky: clips the segment p + t (q - p), t in [0, 1], to the rectangle.
-bool clip(fpoint p, fpoint q, const screen_rect& r, double& t0, double& t1) {
-  t0 = 0, t1 = 1;
-  double dx = q.x - p.x, dy = q.y - p.y;
-  const double ps[4] = {-dx, dx, -dy, dy};
-  const double qs[4] = {p.x - r.left, r.right - p.x, p.y - r.top, r.bottom - p.y};
-  for (int i = 0; i < 4; ++i) {
-    if (ps[i] == 0) {
-      if (qs[i] < 0) return false;
-      continue;
-    }
-    double t = qs[i] / ps[i];
-    if (ps[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
 }
 
 // x + (e - x) * f; for f <= 1 finite whatever the distance, beyond that infinite where the
@@ -121,117 +98,6 @@ bool view_history::forward() {
   if (!can_forward()) return false;
   ++pos_;
   return true;
-}
-
-nearest_hit find_nearest(const plot_series& s, const axis_transform& t, const view_mapping& m,
-                         double px, double py) {
-  nearest_hit best;
-  double best_d2 = INFINITY;
-  const std::size_t n = s.points();
-  for (std::size_t c = 0; c < s.curves.size(); ++c) {
-    const auto& y = s.curves[c].y;
-    const bool linear = t.scale == y_scale::linear;
-    for (std::size_t i = 0; i < n; ++i) {
-      double x = s.x[i];
-      if (!(x >= m.view.x0 && x <= m.view.x1)) continue;
-      double u = linear ? y[i] : t.forward(y[i]);
-      if (!(u >= m.view.y0 && u <= m.view.y1)) continue;
-      double dx = m.px(x) - px;
-      double dy = m.py(u) - py;
-      double d2 = dx * dx + dy * dy;
-      if (d2 < best_d2) best_d2 = d2, best = {true, i, c, 0};
-    }
-  }
-  if (best.found) best.distance = std::sqrt(best_d2);
-  return best;
-}
-
-void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
-                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
-                     bool per_column) {
-  out.clear();
-  const screen_rect box{m.area.left - margin, m.area.top - margin, m.area.right + margin,
-                        m.area.bottom + margin};
-  const std::size_t n = std::min(x.size(), y.size());
-  column_reducer reducer;
-  std::size_t begin = 0;  // first point of the open polyline in out.points
-  std::size_t run = 0;    // points added to the open polyline
-  auto open = [&](fpoint p) {
-    begin = out.points.size();
-    run = 1;
-    if (per_column) {
-      reducer.start(out.points);
-      reducer.add(p);
-    } else {
-      out.points.push_back(p);
-    }
-  };
-  auto extend = [&](fpoint p) {
-    ++run;
-    if (per_column)
-      reducer.add(p);
-    else
-      out.points.push_back(p);
-  };
-  auto close = [&] {
-    if (run > 0 && per_column) reducer.finish();
-    if (run == 1) {
-      out.singles.push_back(out.points.back());
-      out.points.pop_back();
-    } else if (run > 1) {
-      out.counts.push_back(out.points.size() - begin);
-    }
-    run = 0;
-  };
-  bool have_prev = false;
-  fpoint prev;
-  bool prev_open = false;  // prev is the end of the open polyline
-  const bool linear = t.scale == y_scale::linear;
-  for (std::size_t i = 0; i < n; ++i) {
-    double u = linear ? y[i] : t.forward(y[i]);
-    if (!finite(x[i]) || !finite(u)) {
-      close();
-      have_prev = false;
-      continue;
-    }
-    fpoint p{m.px(x[i]), m.py(u)};
-    if (!finite(p.x) || !finite(p.y)) {
-      close();
-      have_prev = false;
-      continue;
-    }
-    if (!have_prev) {
-      have_prev = true;
-      prev = p;
-      prev_open = false;
-      if (p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom) {
-        // Start a polyline here; a lone point stays a single if nothing follows.
-        open(p);
-        prev_open = true;
-      }
-      continue;
-    }
-    double t0 = 0, t1 = 1;
-    // Both ends inside: what clip() would find, without its divisions.
-    const bool inside =
-        prev_open && p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
-    if (!inside && !clip(prev, p, box, t0, t1)) {
-      close();
-      prev = p, prev_open = false;
-      continue;
-    }
-    fpoint a{prev.x + t0 * (p.x - prev.x), prev.y + t0 * (p.y - prev.y)};
-    fpoint b{prev.x + t1 * (p.x - prev.x), prev.y + t1 * (p.y - prev.y)};
-    if (!prev_open || t0 > 0) {
-      close();
-      open(a);
-    }
-    extend(b);
-    prev_open = t1 == 1;
-    if (!prev_open) close();
-    prev = p;
-  }
-  close();
 }
 
 }  // namespace aview::plot

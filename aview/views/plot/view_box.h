@@ -112,8 +112,10 @@ struct nearest_hit {
   std::size_t curve = 0;
   double distance = 0;  // pixels
 };
-// The visible data point nearest to the pixel (px, py), measured on the screen. O(points
-// * curves).
+// The visible data point nearest to the pixel (px, py), measured on the screen; of equally
+// near ones the earliest curve's earliest point. A search of the series's index
+// (nearest_point.cpp): about O(log points) per curve where x rises, bounded by the blocks
+// near the cursor otherwise; all points only where they all lie about as near.
 nearest_hit find_nearest(const plot_series& s, const axis_transform& t, const view_mapping& m,
                          double px, double py);
 

@@ -20,7 +20,6 @@ plot_series one_curve(std::vector<double> x, std::vector<double> y) {
   plot_series s;
   s.x = std::move(x);
   s.curves.push_back({2, std::move(y)});
-  s.column.resize(s.x.size());
   return s;
 }
 
@@ -257,6 +256,24 @@ TEST(Ticks, NarrowRangesFarFromZeroKeepTheirTicksInside) {
         EXPECT_LE(k.at, c.hi) << k.label;
       }
       EXPECT_LE(ticks.size(), static_cast<std::size_t>(max_major) + 1);
+    }
+}
+
+// A log axis a few ulps wide about 0 (values a few ulps from 1) has a tick step below the
+// ulp of its values: the multiples of the step lie past 2^53, where counting them by adding
+// 1 stands still (this once never returned). The ticks come back, each once, inside.
+TEST(Ticks, LogAxisFewUlpsAboutOneEnds) {
+  for (double half : {1e-15, 5e-16, 2e-16, 1e-16, 5e-17, 1e-17, 1e-300})
+    for (int max_major : {2, 5, 19}) {
+      const auto ticks = make_ticks({y_scale::log, 1}, -half, half, max_major);
+      for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_GE(ticks[i].at, -half) << ticks[i].label;
+        EXPECT_LE(ticks[i].at, half) << ticks[i].label;
+        if (i > 0) {
+          EXPECT_NE(ticks[i].label, ticks[i - 1].label) << half << " " << max_major;
+        }
+      }
+      EXPECT_LE(ticks.size(), static_cast<std::size_t>(max_major) + 2) << half;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aview/views/plot/column_reduce.h"
+#include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/raster.h"
 #include "aview/views/plot/view_box.h"
 
@@ -79,15 +80,25 @@ struct image {
   image(int w, int h) : px(static_cast<std::size_t>(w * h), 0xFFFFFF), c{px.data(), w, h, w} {}
 };
 
-// Renders one curve from every point or from the thinned polylines.
-image render(const std::vector<double>& x, const std::vector<double>& y, bool per_column,
+enum class from { every_point, thinned_scan, index };
+
+// Renders one curve from every point, from the thinned polylines of a scan, or from those
+// the series's index gives.
+image render(const std::vector<double>& x, const std::vector<double>& y, from how,
              std::size_t& kept) {
   const int width = 240, height = 120;
   view_mapping m;
   m.view = {0, 1, -1.6, 1.6};
   m.area = {10, 10, width - 10.0, height - 10.0};
   polylines lines;
-  build_polylines(x, y, {}, m, 4, lines, per_column);
+  if (how == from::index) {
+    plot_series s;
+    s.x = x;
+    s.curves.push_back({1, y});
+    build_curve_polylines(s, 0, {}, m, 4, lines);
+  } else {
+    build_polylines(x, y, {}, m, 4, lines, how == from::thinned_scan);
+  }
   kept = lines.points.size();
   image im(width, height);
   rasterizer r;
@@ -109,7 +120,9 @@ int channel_difference(uint32_t a, uint32_t b) {
 // Curves with one to a few hundred points per pixel column. Peaks and smooth stretches come
 // out as they are up to rounding of the coverage; a column crossed back and forth a hundred
 // times is filled edge to edge by every point, by its extremes only along their strokes, so
-// a few pixels at the column's sides differ there.
+// a few pixels at the column's sides differ there: the strokes of the steps left out inside
+// a column reach a little into its neighbours' pixels, which no choice of a few points per
+// column can reproduce.
 TEST(ColumnReduce, ThinnedCurvesDrawThePictureOfEveryPoint) {
   struct shape {
     const char* name;
@@ -131,10 +144,14 @@ TEST(ColumnReduce, ThinnedCurvesDrawThePictureOfEveryPoint) {
       x[i] = static_cast<double>(i) / static_cast<double>(n - 1);
       y[i] = sh.f(x[i], static_cast<int>(i));
     }
-    std::size_t all = 0, kept = 0;
-    const image full = render(x, y, false, all);
-    const image thin = render(x, y, true, kept);
+    std::size_t all = 0, kept = 0, indexed = 0;
+    const image full = render(x, y, from::every_point, all);
+    const image thin = render(x, y, from::thinned_scan, kept);
     EXPECT_LT(kept * 10, all) << sh.name;
+    // The curve stays inside the plot: the index gives the scan's polylines, to the bit.
+    const image fast = render(x, y, from::index, indexed);
+    EXPECT_EQ(indexed, kept) << sh.name;
+    EXPECT_TRUE(fast.px == thin.px) << sh.name;
     int worst = 0;
     std::size_t far = 0;
     for (std::size_t i = 0; i < full.px.size(); ++i) {

@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (double& v : a.values) v = pool[in.byte() % 8];
 
   const plot_series s = make_series(a, mode);
-  check(s.x.size() == s.column.size());
-  for (std::size_t i = 0; i < s.column.size(); ++i)
-    check(s.column[i] == int64_t{a.column_lower} + static_cast<int64_t>(i));
+  check(s.x.size() == (a.rows > 0 ? static_cast<std::size_t>(a.columns) : 0));
+  for (std::size_t i = 0; i < s.x.size(); ++i)
+    check(s.column(i) == int64_t{a.column_lower} + static_cast<int64_t>(i));
   for (const auto& k : s.curves) check(k.y.size() == s.x.size());
 
   axis_transform t;

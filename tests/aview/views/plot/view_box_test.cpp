@@ -27,7 +27,8 @@ TEST(Series, VectorAndGraphViewsOfASnapshot) {
   ASSERT_EQ(v.curves.size(), 2u);
   EXPECT_EQ(v.curves[0].row, 1);
   EXPECT_EQ(v.curves[1].y, (std::vector<double>{100, 200}));
-  EXPECT_EQ(v.column, (std::vector<int64_t>{5, 6}));
+  EXPECT_EQ(v.column(0), 5);
+  EXPECT_EQ(v.column(1), 6);
   EXPECT_EQ(v.x_label, "row 0");
   EXPECT_EQ(v.y_label, "rows 1..2");
 
@@ -89,7 +90,9 @@ TEST(Series, IndicesPastTheInt32Range) {
   a.values.assign(9, 1.0);
   plot_series g = make_series(a, plot_mode::graph);
   EXPECT_EQ(g.x, (std::vector<double>{2147483646.0, 2147483647.0, 2147483648.0}));
-  EXPECT_EQ(g.column, (std::vector<int64_t>{2147483646, 2147483647, 2147483648}));
+  EXPECT_EQ(g.column(0), 2147483646);
+  EXPECT_EQ(g.column(1), 2147483647);
+  EXPECT_EQ(g.column(2), 2147483648);
   ASSERT_EQ(g.curves.size(), 3u);
   EXPECT_EQ(g.curves[2].row, 2147483648);
   EXPECT_EQ(g.y_label, "rows 2147483646..2147483648");
@@ -142,7 +145,7 @@ TEST(View, ZoomOutStopsAtTheLimitOfTheDoubles) {
   // A fit of data at both ends of the doubles shows all of it, not a fallback.
   plot_series s;
   s.x = {0, 1, 2, 3};
-  s.column = {1, 2, 3, 4};
+  s.first_column = 1;
   s.curves.push_back({2, {1e308, -1e308, 1e308, -1e308}});
   view_box f = fit_view(s, {});
   EXPECT_LE(f.y0, -1e308);
@@ -183,7 +186,6 @@ TEST(Nearest, MatchesABruteForceSearch) {
   std::uniform_real_distribution<double> u(-6, 6), pix(0, 1100);
   plot_series s;
   for (int i = 0; i < 500; ++i) s.x.push_back(u(rng));
-  s.column.resize(s.x.size());
   for (int c = 0; c < 2; ++c) {
     curve k{c + 2, {}};
     for (int i = 0; i < 500; ++i) k.y.push_back(i % 37 == 0 ? nan : u(rng));
@@ -213,7 +215,7 @@ TEST(Nearest, MatchesABruteForceSearch) {
 TEST(Nearest, MeasuresOnTheScreenAndThroughTheTransform) {
   plot_series s;
   s.x = {0, 1, 2};
-  s.column = {1, 2, 3};
+  s.first_column = 1;
   s.curves.push_back({2, {1, 1000, -5}});
   // Near (1, 10) in data units, but the log axis puts 10 far below 1000 on the screen.
   axis_transform log{y_scale::log, 1};

@@ -1,0 +1,272 @@
+#include "aview/views/plot/curve_lines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aview/views/plot/column_reduce.h"
+#include "aview/views/plot/series_index.h"
+
+namespace aview::plot {
+namespace {
+
+bool finite(double v) {
+  return std::isfinite(v);
+}
+
+// Liang-Barsky: clips the segment p + t (q - p), t in [0, 1], to the rectangle.
+bool clip(fpoint p, fpoint q, const screen_rect& r, double& t0, double& t1) {
+  t0 = 0, t1 = 1;
+  double dx = q.x - p.x, dy = q.y - p.y;
+  const double ps[4] = {-dx, dx, -dy, dy};
+  const double qs[4] = {p.x - r.left, r.right - p.x, p.y - r.top, r.bottom - p.y};
+  for (int i = 0; i < 4; ++i) {
+    if (ps[i] == 0) {
+      if (qs[i] < 0) return false;
+      continue;
+    }
+    double t = qs[i] / ps[i];
+    if (ps[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool inside(const screen_rect& box, fpoint p) {
+  return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+}
+
+// Pixel points in, clipped polylines out: the one pipeline of both ways of building.
+class line_builder {
+ public:
+  line_builder(const screen_rect& box, polylines& out, bool per_column)
+      : box_(box), out_(out), per_column_(per_column) {
+    out_.clear();
+  }
+
+  // A point that is not one: the polyline ends.
+  void gap() {
+    close();
+    have_prev_ = false;
+  }
+
+  void point(fpoint p) {
+    if (!finite(p.x) || !finite(p.y)) {
+      gap();
+      return;
+    }
+    if (!have_prev_) {
+      have_prev_ = true;
+      prev_ = p;
+      prev_open_ = false;
+      if (inside(box_, p)) {
+        // Start a polyline here; a lone point stays a single if nothing follows.
+        open(p);
+        prev_open_ = true;
+      }
+      return;
+    }
+    double t0 = 0, t1 = 1;
+    // Both ends inside: what clip() would find, without its divisions.
+    const bool both_inside = prev_open_ && inside(box_, p);
+    if (!both_inside && !clip(prev_, p, box_, t0, t1)) {
+      close();
+      prev_ = p, prev_open_ = false;
+      return;
+    }
+    fpoint a{prev_.x + t0 * (p.x - prev_.x), prev_.y + t0 * (p.y - prev_.y)};
+    fpoint b{prev_.x + t1 * (p.x - prev_.x), prev_.y + t1 * (p.y - prev_.y)};
+    if (!prev_open_ || t0 > 0) {
+      close();
+      open(a);
+    }
+    extend(b);
+    prev_open_ = t1 == 1;
+    if (!prev_open_) close();
+    prev_ = p;
+  }
+
+  // The latest point is inside the box and ends the open polyline.
+  bool open_inside() const { return have_prev_ && prev_open_; }
+
+  // Points that all lie inside the box, in the latest point's column, told by their digest.
+  void run(const column_reducer::run& r) {
+    run_ += r.count;
+    reducer_.add_run(r);
+    prev_ = r.last;
+  }
+
+  void finish() { close(); }
+
+ private:
+  void open(fpoint p) {
+    begin_ = out_.points.size();
+    run_ = 1;
+    if (per_column_) {
+      reducer_.start(out_.points);
+      reducer_.add(p);
+    } else {
+      out_.points.push_back(p);
+    }
+  }
+  void extend(fpoint p) {
+    ++run_;
+    if (per_column_)
+      reducer_.add(p);
+    else
+      out_.points.push_back(p);
+  }
+  void close() {
+    if (run_ > 0 && per_column_) reducer_.finish();
+    if (run_ == 1) {
+      out_.singles.push_back(out_.points.back());
+      out_.points.pop_back();
+    } else if (run_ > 1) {
+      out_.counts.push_back(out_.points.size() - begin_);
+    }
+    run_ = 0;
+  }
+
+  const screen_rect box_;
+  polylines& out_;
+  const bool per_column_;
+  column_reducer reducer_;
+  std::size_t begin_ = 0;  // first point of the open polyline in out.points
+  std::size_t run_ = 0;    // points added to the open polyline
+  bool have_prev_ = false;
+  fpoint prev_;
+  bool prev_open_ = false;  // prev_ is the end of the open polyline
+};
+
+screen_rect widened(const view_mapping& m, double margin) {
+  return {m.area.left - margin, m.area.top - margin, m.area.right + margin, m.area.bottom + margin};
+}
+
+// The first i in [lo, hi) with pred(i), for a predicate false then true along i.
+template <class Pred>
+std::size_t first_where(std::size_t lo, std::size_t hi, Pred pred) {
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// A column of more points than this is taken from the index; fewer go point by point.
+constexpr std::size_t dense = 16;
+
+}  // namespace
+
+void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
+                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
+                     bool per_column) {
+  line_builder b(widened(m, margin), out, per_column);
+  const std::size_t n = std::min(x.size(), y.size());
+  const bool linear = t.scale == y_scale::linear;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double u = linear ? y[i] : t.forward(y[i]);
+    if (!finite(x[i]) || !finite(u))
+      b.gap();
+    else
+      b.point({m.px(x[i]), m.py(u)});
+  }
+  b.finish();
+}
+
+void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_transform& t,
+                           const view_mapping& m, double margin, polylines& out) {
+  const std::vector<double>& x = s.x;
+  const std::vector<double>& y = s.curves[curve].y;
+  const std::size_t n = s.points();
+  if (y.size() < n || n == 0) {
+    build_polylines(x, y, t, m, margin, out);
+    return;
+  }
+  const series_index& index = index_of(s);
+  if (!index.x_rising) {
+    build_polylines(x, y, t, m, margin, out);
+    return;
+  }
+  const min_max_pyramid& ys = index.y(curve, t.scale);
+  const screen_rect box = widened(m, margin);
+  const bool linear = t.scale == y_scale::linear;
+  auto u_at = [&](std::size_t i) { return linear ? y[i] : t.forward(y[i]); };
+  auto pixel = [&](std::size_t i) { return fpoint{m.px(x[i]), m.py(u_at(i))}; };
+  auto column = [&](std::size_t i) { return pixel_column(m.px(x[i])); };
+
+  // From the last point left of the box to the first one right of it: the points before and
+  // after give segments that miss the box, which draw nothing.
+  const std::size_t first_in =
+      first_where(0, n, [&](std::size_t i) { return m.px(x[i]) >= box.left; });
+  const std::size_t past =
+      first_where(first_in, n, [&](std::size_t i) { return m.px(x[i]) > box.right; });
+  const std::size_t lo = first_in > 0 ? first_in - 1 : 0;
+  const std::size_t hi = std::min(past, n - 1);
+
+  line_builder b(box, out, true);
+  std::size_t i = lo;
+  while (i <= hi) {
+    if (!ys.valid(i)) {
+      b.gap();
+      ++i;
+      continue;
+    }
+    const fpoint p = pixel(i);
+    b.point(p);
+    // The rest of the column, up to the next gap: galloping, then halving.
+    const int64_t c = pixel_column(p.x);
+    std::size_t step = 1, known = i;  // known: the last index in the column
+    while (known + step <= hi && column(known + step) == c) known += step, step *= 2;
+    const std::size_t end = first_where(known + 1, std::min(known + step, hi + 1),
+                                        [&](std::size_t j) { return column(j) != c; });
+    // Up to the next gap, and not past the box's right side (that point is cut to it).
+    const std::size_t stop = std::min({end, past, ys.next_invalid(i + 1)});
+    if (stop < i + 1 + dense) {
+      ++i;
+      continue;
+    }
+    // q_1..q_k are the points i + 1 .. stop - 1.
+    const min_max_pyramid::extremes middle = ys.find(i + 1, stop - 1);
+    const std::size_t last = stop - 1;
+    const double u_high = std::max(u_at(middle.high), u_at(last));
+    const double u_low = std::min(u_at(middle.low), u_at(last));
+    const bool all_inside = m.px(x[i + 1]) >= box.left && m.px(x[last]) <= box.right &&
+                            m.py(u_high) >= box.top && m.py(u_low) <= box.bottom;
+    if (all_inside && b.open_inside()) {
+      // Pixel y grows downwards: the highest value is the lowest pixel y.
+      column_reducer::run r;
+      r.count = last - i;
+      r.second = pixel(i + 1);
+      r.low_at = middle.high - i;
+      r.low_before = pixel(middle.high - 1), r.low = pixel(middle.high),
+      r.low_after = pixel(middle.high + 1);
+      r.high_at = middle.low - i;
+      r.high_before = pixel(middle.low - 1), r.high = pixel(middle.low),
+      r.high_after = pixel(middle.low + 1);
+      r.before_last = pixel(last - 1), r.last = pixel(last);
+      b.run(r);
+      i = stop;
+    } else if (all_inside) {
+      ++i;  // the next point opens a polyline inside; the rest of the column follows it
+    } else {
+      // The column leaves the box: its ends and extremes with the true segments into and out
+      // of each of them reach every
+      // pixel of the column that all its points reach.
+      std::size_t keep[] = {i + 1,           middle.high - 1, middle.high,
+                            middle.high + 1, middle.low - 1,  middle.low,
+                            middle.low + 1,  last - 1,        last};
+      std::sort(std::begin(keep), std::end(keep));
+      for (std::size_t k = 0; k < std::size(keep); ++k)
+        if (keep[k] > i && (k == 0 || keep[k] != keep[k - 1])) b.point(pixel(keep[k]));
+      i = stop;
+    }
+  }
+  b.finish();
+}
+
+}  // namespace aview::plot

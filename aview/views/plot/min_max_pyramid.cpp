@@ -1,0 +1,104 @@
+#include "aview/views/plot/min_max_pyramid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace aview::plot {
+
+bool min_max_pyramid::valid(std::size_t i) const {
+  const double v = values_[i];
+  return which_ == validity::finite ? std::isfinite(v) : std::isfinite(v) && v > 0;
+}
+
+// i wins over the kept one when its value is smaller (larger), or equal and earlier.
+void min_max_pyramid::take(extremes& e, uint32_t i) const {
+  if (i == none) return;
+  const double v = values_[i];
+  if (e.low == none || v < values_[e.low] || (v == values_[e.low] && i < e.low)) e.low = i;
+  if (e.high == none || v > values_[e.high] || (v == values_[e.high] && i < e.high)) e.high = i;
+}
+
+void min_max_pyramid::take(extremes& e, const extremes& other) const {
+  if (other.low == none) return;
+  if (e.low == none) {
+    e = other;
+    return;
+  }
+  const double lo = values_[other.low], hi = values_[other.high];
+  if (lo < values_[e.low] || (lo == values_[e.low] && other.low < e.low)) e.low = other.low;
+  if (hi > values_[e.high] || (hi == values_[e.high] && other.high < e.high)) e.high = other.high;
+}
+
+void min_max_pyramid::build(const double* values, std::size_t n, validity which) {
+  values_ = values;
+  n_ = n;
+  which_ = which;
+  levels_.clear();
+  invalid_.clear();
+  if (n == 0) return;
+  constexpr std::size_t block = std::size_t{1} << first_level;
+  std::vector<extremes> finest((n + block - 1) / block);
+  const bool positive = which == validity::positive;
+  for (std::size_t j = 0; j < finest.size(); ++j) {
+    extremes e;
+    double lo = 0, hi = 0;
+    const std::size_t end = std::min(n, (j + 1) * block);
+    for (std::size_t i = j * block; i < end; ++i) {
+      const double v = values[i];
+      if (!std::isfinite(v) || (positive && !(v > 0))) {
+        invalid_.push_back(static_cast<uint32_t>(i));
+        continue;
+      }
+      // In order, so strict comparisons keep the earliest of equal values.
+      if (e.low == none) {
+        e.low = e.high = static_cast<uint32_t>(i), lo = hi = v;
+        continue;
+      }
+      if (v < lo) e.low = static_cast<uint32_t>(i), lo = v;
+      if (v > hi) e.high = static_cast<uint32_t>(i), hi = v;
+    }
+    finest[j] = e;
+  }
+  levels_.push_back(std::move(finest));
+  while (levels_.back().size() > 1) {
+    const std::vector<extremes>& below = levels_.back();
+    std::vector<extremes> up((below.size() + 1) / 2);
+    for (std::size_t j = 0; j < up.size(); ++j) {
+      up[j] = below[2 * j];
+      if (2 * j + 1 < below.size()) take(up[j], below[2 * j + 1]);
+    }
+    levels_.push_back(std::move(up));
+  }
+}
+
+min_max_pyramid::extremes min_max_pyramid::find(std::size_t a, std::size_t b) const {
+  extremes e;
+  b = std::min(b, n_);
+  if (a >= b) return e;
+  constexpr std::size_t block = std::size_t{1} << first_level;
+  std::size_t ja = (a + block - 1) / block, jb = b / block;
+  if (ja >= jb) {
+    for (std::size_t i = a; i < b; ++i)
+      if (valid(i)) take(e, static_cast<uint32_t>(i));
+    return e;
+  }
+  for (std::size_t i = a; i < ja * block; ++i)
+    if (valid(i)) take(e, static_cast<uint32_t>(i));
+  // Whole blocks, climbing: an odd end is taken at this level, the rest goes up as pairs.
+  for (std::size_t l = 0; ja < jb && l < levels_.size(); ++l) {
+    const std::vector<extremes>& at = levels_[l];
+    if (ja & 1) take(e, at[ja++]);
+    if (jb & 1) take(e, at[--jb]);
+    ja /= 2, jb /= 2;
+  }
+  for (std::size_t i = b / block * block; i < b; ++i)
+    if (valid(i)) take(e, static_cast<uint32_t>(i));
+  return e;
+}
+
+std::size_t min_max_pyramid::next_invalid(std::size_t i) const {
+  const auto found = std::lower_bound(invalid_.begin(), invalid_.end(), i);
+  return found == invalid_.end() ? n_ : *found;
+}
+
+}  // namespace aview::plot

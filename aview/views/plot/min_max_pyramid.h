@@ -1,0 +1,56 @@
+// The extremes of any stretch of an array without visiting its elements: per level, for each
+// block of 2^k elements (k = 3, 4, ...), the positions of the least and the greatest valid
+// element. Built once in O(n) time (n / 4 positions of 32 bits, twice); a range query then
+// looks at O(log n) blocks and at most 14 single elements at its ends. Ties go to the
+// earliest position, so a query answers what a scan from left to right with strict
+// comparisons would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace aview::plot {
+
+enum class validity {
+  finite,    // every finite value counts (linear and symmetric-log axes)
+  positive,  // finite and above zero (a log axis has no place for the rest)
+};
+
+class min_max_pyramid {
+ public:
+  static constexpr uint32_t none = UINT32_MAX;
+  static constexpr int first_level = 3;  // the finest blocks hold 8 elements
+
+  struct extremes {
+    uint32_t low = none, high = none;  // positions of the least and the greatest
+  };
+
+  // Indexes values[0, n); the values must stay where they are, unchanged, while it is used.
+  // At most 2^32 - 1 values.
+  void build(const double* values, std::size_t n, validity which);
+
+  std::size_t size() const { return n_; }
+  bool valid(std::size_t i) const;
+  double value(std::size_t i) const { return values_[i]; }
+  // The extremes of the valid elements in [a, b); none where there is none.
+  extremes find(std::size_t a, std::size_t b) const;
+  // The first position >= i whose element is not valid, or size().
+  std::size_t next_invalid(std::size_t i) const;
+
+  // The blocks, for searches that descend them: level 0 has blocks of 2^first_level.
+  std::size_t levels() const { return levels_.size(); }
+  const std::vector<extremes>& level(std::size_t l) const { return levels_[l]; }
+
+ private:
+  void take(extremes& e, uint32_t i) const;
+  void take(extremes& e, const extremes& other) const;
+
+  const double* values_ = nullptr;
+  std::size_t n_ = 0;
+  validity which_ = validity::finite;
+  std::vector<std::vector<extremes>> levels_;
+  std::vector<uint32_t> invalid_;  // ascending
+};
+
+}  // namespace aview::plot

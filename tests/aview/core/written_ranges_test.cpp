@@ -1,0 +1,113 @@
+// Comparing only written ranges of a block: a change inside them is seen and taken, a write
+// of the same bits is no change, elements that straddle a range's edge count as inside, and
+// a layout that is not one run of elements is left to the full compare.
+#include "aview/core/written_ranges.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using aview::array_layout;
+using aview::array_snapshot;
+using aview::byte_range;
+using aview::written_result;
+
+constexpr uint32_t real8 = static_cast<uint32_t>(AGL_TYPE_REAL8) << AGL_TYPE_SHIFT;
+constexpr std::size_t page = 4096;
+
+// A block of `bytes` holding a 2 x columns table that starts `start` bytes in.
+struct block {
+  std::vector<unsigned char> bytes;
+  agl_descriptor d{};
+  array_layout layout;
+  array_snapshot snapshot;
+
+  block(int32_t columns, int32_t start) : bytes(static_cast<std::size_t>(16 * columns + start)) {
+    d.base = reinterpret_cast<uintptr_t>(bytes.data());
+    d.element_length = 8;
+    d.flags = real8 | AGL_FLAG_ALLOCATED;
+    d.rank = 2;
+    d.dims[0] = {2, 8, 1};
+    d.dims[1] = {columns, 16, 1};
+    d.offset = start - 24;
+    EXPECT_EQ(aview::check_layout(d, bytes.size(), layout), AGL_STATUS_OK);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(2 * columns); ++k) set(k, 0.5 * k);
+    aview::read_array(d.base, layout, snapshot);
+  }
+  void set(std::size_t k, double v) {
+    std::memcpy(bytes.data() + static_cast<std::size_t>(layout.first) + 8 * k, &v, 8);
+  }
+  std::size_t at(std::size_t k) const { return static_cast<std::size_t>(layout.first) + 8 * k; }
+  written_result refresh(const std::vector<byte_range>& written) {
+    return aview::refresh_written(d.base, layout, snapshot, written);
+  }
+  bool same_as_block() const { return aview::same_contents(d.base, layout, snapshot); }
+};
+
+TEST(WrittenRanges, SeesAndTakesWhatChangedInsideTheRanges) {
+  struct write_case {
+    const char* what;
+    int32_t start;     // where the table begins in the block
+    std::size_t k;     // element written
+    bool same_bits;    // written with the bits it had
+    byte_range range;  // what the watch reports, from the element's own position
+    written_result expected;
+  };
+  // Ranges are given relative to the element's first byte: {0, 8} is exactly the element.
+  const write_case cases[] = {
+      {"one page holding the element", 0, 700, false, {0, 8}, written_result::changed},
+      {"a write restoring the same value", 0, 700, true, {0, 8}, written_result::same},
+      {"the range ends inside the element", 4, 3000, false, {0, 3}, written_result::changed},
+      {"the range starts inside the element", 4, 3000, false, {5, 4000}, written_result::changed},
+      {"the last element", 0, 2 * 5000 - 1, false, {0, 8}, written_result::changed},
+      {"the first element, range from before the table",
+       12,
+       0,
+       false,
+       {0, 8},
+       written_result::changed},
+  };
+  for (const write_case& c : cases) {
+    block b(5000, c.start);
+    const double old = 0.5 * static_cast<double>(c.k);
+    b.set(c.k, c.same_bits ? old : -1.25);
+    const std::size_t at = b.at(c.k);
+    byte_range r{at + c.range.begin, at + c.range.end};
+    if (c.k == 0) r.begin = 0;
+    EXPECT_EQ(b.refresh({r}), c.expected) << c.what;
+    EXPECT_TRUE(b.same_as_block()) << c.what;
+  }
+}
+
+TEST(WrittenRanges, LooksOnlyAtTheRangesItIsGiven) {
+  block b(20000, 0);  // 320 000 bytes: about 78 pages
+  b.set(10, 7);       // page 0
+  b.set(39000, 8);    // about page 76
+  const std::size_t far = b.at(39000) / page * page;
+  // Only the first page reported: the far change is not looked at yet.
+  EXPECT_EQ(b.refresh({{0, page}}), written_result::changed);
+  EXPECT_EQ(b.snapshot.values[10], 7);
+  EXPECT_FALSE(b.same_as_block());
+  // Both reported, in order: the far one is taken too, the near one is the same now.
+  EXPECT_EQ(b.refresh({{0, page}, {far, far + page}}), written_result::changed);
+  EXPECT_TRUE(b.same_as_block());
+  EXPECT_EQ(b.refresh({{0, page}, {far, far + page}}), written_result::same);
+  EXPECT_EQ(b.refresh({}), written_result::same);
+}
+
+TEST(WrittenRanges, OtherLayoutsAndShapesAreLeftToTheFullCompare) {
+  block b(100, 0);
+  array_layout strided = b.layout;
+  strided.row_stride = 16, strided.column_stride = 8;  // row by row
+  EXPECT_EQ(aview::refresh_written(b.d.base, strided, b.snapshot, {{0, page}}),
+            written_result::unknown);
+  array_layout other_shape = b.layout;
+  other_shape.columns = 99;
+  EXPECT_EQ(aview::refresh_written(b.d.base, other_shape, b.snapshot, {{0, page}}),
+            written_result::unknown);
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// The series index against plain scans: the pyramid's extremes of any range, the polylines
+// built from it against those of every point, and the nearest point against a scan of
+// every point, on random data and on data made to trip it (gaps of NaN, runs of equal
+// values and of equal x, x that turns back, a log axis that drops points).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "aview/views/plot/curve_lines.h"
+#include "aview/views/plot/min_max_pyramid.h"
+#include "aview/views/plot/raster.h"
+#include "aview/views/plot/series_index.h"
+#include "aview/views/plot/view_box.h"
+
+namespace aview::plot {
+namespace {
+
+const double nan = std::nan("");
+
+// Values of several kinds, chosen by `kind`, from a fixed seed.
+std::vector<double> values(std::size_t n, int kind, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> v(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(std::max<std::size_t>(1, n - 1));
+    switch (kind) {
+      case 0:  // noise
+        v[i] = u(rng);
+        break;
+      case 1:  // few distinct values: ties everywhere
+        v[i] = std::round(u(rng) * 2);
+        break;
+      case 2:  // gaps: single NaNs, runs of them, infinities
+        v[i] = rng() % 7 == 0 ? nan : rng() % 50 == 0 ? HUGE_VAL : std::sin(40 * t) + 0.3 * u(rng);
+        if (i % 1000 < 30) v[i] = nan;
+        break;
+      case 3:  // a smooth curve with spikes, and values of both signs (a log axis drops some)
+        v[i] = i % 997 == 0 ? 50 : std::cos(7 * t) + 0.01 * u(rng);
+        break;
+      default:  // nothing valid
+        v[i] = nan;
+        break;
+    }
+  }
+  return v;
+}
+
+bool valid_in(double v, validity which) {
+  return which == validity::finite ? std::isfinite(v) : std::isfinite(v) && v > 0;
+}
+
+TEST(Pyramid, RangeExtremesAreThoseOfAScan) {
+  std::mt19937 rng(7);
+  for (std::size_t n : {1u, 7u, 8u, 9u, 64u, 1000u, 4099u})
+    for (int kind = 0; kind <= 4; ++kind)
+      for (validity which : {validity::finite, validity::positive}) {
+        const std::vector<double> v = values(n, kind, static_cast<uint32_t>(n * 10 + kind));
+        min_max_pyramid p;
+        p.build(v.data(), v.size(), which);
+        for (int q = 0; q < 300; ++q) {
+          std::size_t a = rng() % (n + 1), b = rng() % (n + 1);
+          if (q == 0) a = 0, b = n;
+          if (a > b) std::swap(a, b);
+          uint32_t low = min_max_pyramid::none, high = min_max_pyramid::none;
+          for (std::size_t i = a; i < b; ++i) {
+            if (!valid_in(v[i], which)) continue;
+            if (low == min_max_pyramid::none || v[i] < v[low]) low = static_cast<uint32_t>(i);
+            if (high == min_max_pyramid::none || v[i] > v[high]) high = static_cast<uint32_t>(i);
+          }
+          const min_max_pyramid::extremes e = p.find(a, b);
+          ASSERT_EQ(e.low, low) << "n " << n << " kind " << kind << " [" << a << ", " << b << ")";
+          ASSERT_EQ(e.high, high) << "n " << n << " kind " << kind << " [" << a << ", " << b << ")";
+          std::size_t next = a;
+          while (next < n && valid_in(v[next], which)) ++next;
+          ASSERT_EQ(p.next_invalid(a), next) << a;
+        }
+      }
+}
+
+// A series of one curve against x.
+plot_series one_curve(std::vector<double> x, std::vector<double> y) {
+  plot_series s;
+  s.x = std::move(x);
+  curve k;
+  k.y = std::move(y);
+  s.curves.push_back(std::move(k));
+  return s;
+}
+
+std::vector<double> rising_x(std::size_t n, int kind, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<double> x(n);
+  double at = -3;
+  for (std::size_t i = 0; i < n; ++i) {
+    x[i] = at;
+    // kind 1: runs of equal x; otherwise even steps.
+    if (kind != 1 || rng() % 4 == 0) at += 6.0 / static_cast<double>(n);
+  }
+  return x;
+}
+
+void expect_same(const polylines& a, const polylines& b, const char* what) {
+  ASSERT_EQ(a.counts, b.counts) << what;
+  ASSERT_EQ(a.points.size(), b.points.size()) << what;
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    ASSERT_EQ(a.points[i].x, b.points[i].x) << what << " point " << i;
+    ASSERT_EQ(a.points[i].y, b.points[i].y) << what << " point " << i;
+  }
+  ASSERT_EQ(a.singles.size(), b.singles.size()) << what;
+  for (std::size_t i = 0; i < a.singles.size(); ++i) {
+    ASSERT_EQ(a.singles[i].x, b.singles[i].x) << what << " single " << i;
+    ASSERT_EQ(a.singles[i].y, b.singles[i].y) << what << " single " << i;
+  }
+}
+
+view_mapping mapping_of(const view_box& v) {
+  return {v, {10.5, 10, 250.5, 130}};
+}
+
+// Where every point of a column stays inside the area (the fitted view, and views narrowed in
+// x only), the index gives the very polylines of the scan: the same points, bit for bit.
+TEST(CurveLines, FromTheIndexTheScansPolylinesWhereTheCurveStaysInside) {
+  for (std::size_t n : {50u, 3000u, 100000u})
+    for (int ykind = 0; ykind <= 4; ++ykind)
+      for (int xkind : {0, 1})
+        for (y_scale scale : {y_scale::linear, y_scale::log, y_scale::symlog}) {
+          const auto seed = static_cast<uint32_t>(n + 10 * ykind + xkind);
+          const plot_series s = one_curve(rising_x(n, xkind, seed), values(n, ykind, seed));
+          axis_transform t{scale, 0.01};
+          const view_box fit = fit_view(s, t);
+          const view_box views[] = {
+              fit,
+              {fit.x0 + (fit.x1 - fit.x0) * 0.3, fit.x0 + (fit.x1 - fit.x0) * 0.35, fit.y0, fit.y1},
+              {fit.x0 - 1, fit.x0 + (fit.x1 - fit.x0) * 0.01, fit.y0, fit.y1},
+              {fit.x1 - (fit.x1 - fit.x0) * 0.2, fit.x1 + 5, fit.y0, fit.y1},
+          };
+          for (const view_box& v : views) {
+            const view_mapping m = mapping_of(v);
+            polylines scan, indexed;
+            build_polylines(s.x, s.curves[0].y, t, m, 4, scan);
+            build_curve_polylines(s, 0, t, m, 4, indexed);
+            const std::string what = "n " + std::to_string(n) + " y " + std::to_string(ykind) +
+                                     " x " + std::to_string(xkind) + " scale " +
+                                     std::to_string(static_cast<int>(scale));
+            expect_same(scan, indexed, what.c_str());
+          }
+        }
+}
+
+struct image {
+  std::vector<uint32_t> px;
+  canvas c;
+  image(int w, int h) : px(static_cast<std::size_t>(w * h), 0xFFFFFF), c{px.data(), w, h, w} {}
+};
+
+image draw(const polylines& lines) {
+  const int width = 260, height = 140;
+  image im(width, height);
+  rasterizer r;
+  const clip_box clip{11, 11, 250, 130};
+  r.stroke(im.c, clip, lines.points.data(), lines.counts.data(), lines.counts.size(), 1.6,
+           0x1F5FBF);
+  r.dots(im.c, clip, lines.singles.data(), lines.singles.size(), 1.6, 0x1F5FBF);
+  return im;
+}
+
+int channel_difference(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int sh = 0; sh <= 16; sh += 8)
+    worst = std::max(
+        worst, std::abs(static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF)));
+  return worst;
+}
+
+// Zoomed in both ways, dense columns leave the area above and below. There the index draws a
+// column's ends and extremes with the true segments into and out of each, cut at the area's
+// edge, where the scan thins the cut pieces column by column: neither is every point's
+// picture to the bit, as the steps left out inside a column shade the column's sides a
+// little (anti-aliasing of a pixel's edge). The index's picture is held to bounds taken
+// from this data, and to no more pixels off than the thinned scan's.
+TEST(CurveLines, ZoomedColumnsThatLeaveTheAreaDrawWhatEveryPointDraws) {
+  const std::size_t n = 60000;  // about 250 points per pixel column at the fit
+  struct shape {
+    int kind;
+    int worst;               // largest difference of a colour channel, of 255
+    std::size_t far_pixels;  // pixels that differ by more than 64
+  };
+  struct difference {
+    int worst = 0;
+    std::size_t far = 0;
+  };
+  auto compare = [](const image& a, const image& b) {
+    difference d;
+    for (std::size_t i = 0; i < a.px.size(); ++i) {
+      const int c = channel_difference(a.px[i], b.px[i]);
+      d.worst = std::max(d.worst, c);
+      d.far += c > 64;
+    }
+    return d;
+  };
+  for (const shape& sh : {shape{0, 64, 0}, shape{2, 64, 0}, shape{3, 40, 0}}) {
+    const plot_series s = one_curve(rising_x(n, 0, 5), values(n, sh.kind, 5));
+    const axis_transform t;
+    const view_box fit = fit_view(s, t);
+    for (double zoom : {0.5, 0.2}) {
+      const view_box v = zoom_about(fit, 0.1, 0.2, zoom, zoom);
+      const view_mapping m = mapping_of(v);
+      polylines every, thinned, indexed;
+      build_polylines(s.x, s.curves[0].y, t, m, 4, every, false);
+      build_polylines(s.x, s.curves[0].y, t, m, 4, thinned, true);
+      build_curve_polylines(s, 0, t, m, 4, indexed);
+      // (Gaps every few points leave little to thin.)
+      if (sh.kind != 2) {
+        EXPECT_LT(indexed.points.size() * 5, every.points.size()) << sh.kind;
+      }
+      const image full = draw(every);
+      const difference fast = compare(full, draw(indexed)), scan = compare(full, draw(thinned));
+      EXPECT_LE(fast.worst, sh.worst) << "kind " << sh.kind << " zoom " << zoom;
+      EXPECT_LE(fast.far, sh.far_pixels) << "kind " << sh.kind << " zoom " << zoom;
+      EXPECT_LE(fast.far, scan.far) << "kind " << sh.kind << " zoom " << zoom;
+    }
+  }
+}
+
+// What the search did before it had an index: every point, in order, strictly nearer.
+nearest_hit scan_nearest(const plot_series& s, const axis_transform& t, const view_mapping& m,
+                         double px, double py) {
+  nearest_hit best;
+  double best_d2 = INFINITY;
+  for (std::size_t c = 0; c < s.curves.size(); ++c)
+    for (std::size_t i = 0; i < s.points(); ++i) {
+      const double x = s.x[i];
+      if (!(x >= m.view.x0 && x <= m.view.x1)) continue;
+      const double u = t.forward(s.curves[c].y[i]);
+      if (!(u >= m.view.y0 && u <= m.view.y1)) continue;
+      const double dx = m.px(x) - px, dy = m.py(u) - py;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 < best_d2) best_d2 = d2, best = {true, i, c, std::sqrt(d2)};
+    }
+  return best;
+}
+
+TEST(Nearest, FromTheIndexTheScansPoint) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (std::size_t n : {1u, 9u, 500u, 20000u})
+    for (int xkind = 0; xkind <= 2; ++xkind)
+      for (y_scale scale : {y_scale::linear, y_scale::log}) {
+        const auto seed = static_cast<uint32_t>(n + xkind);
+        // x rising, rising with repeats, or turning back on itself with gaps (a spiral).
+        std::vector<double> x = rising_x(n, xkind == 1, seed);
+        if (xkind == 2)
+          for (std::size_t i = 0; i < n; ++i)
+            x[i] = i % 13 == 0 ? nan : std::cos(static_cast<double>(i) * 0.01) * (1 + 1e-4 * i);
+        plot_series s = one_curve(x, values(n, 2, seed));
+        curve second;
+        second.y = values(n, xkind == 1 ? 1 : 3, seed + 1);  // ties with the first curve
+        s.curves.push_back(second);
+        const axis_transform t{scale, 1};
+        const view_box fit = fit_view(s, t);
+        for (int q = 0; q < 60; ++q) {
+          view_box v = fit;
+          if (q % 3 == 1) v = zoom_about(fit, fit.x0 + u(rng) * (fit.x1 - fit.x0), fit.y0, 0.1, 1);
+          if (q % 3 == 2) v = zoom_about(fit, fit.x0, fit.y0 + u(rng) * (fit.y1 - fit.y0), 1, 0.05);
+          const view_mapping m = mapping_of(v);
+          const double px = 10 + 245 * u(rng), py = 5 + 130 * u(rng);
+          const nearest_hit want = scan_nearest(s, t, m, px, py);
+          const nearest_hit got = find_nearest(s, t, m, px, py);
+          ASSERT_EQ(got.found, want.found) << n << " " << xkind << " " << q;
+          if (!want.found) continue;
+          ASSERT_EQ(got.curve, want.curve) << n << " " << xkind << " " << q;
+          ASSERT_EQ(got.point, want.point) << n << " " << xkind << " " << q;
+          ASSERT_EQ(got.distance, want.distance);
+        }
+      }
+}
+
+// The index belongs to the vectors it was built from: a series given new ones builds anew.
+TEST(Nearest, AnIndexFollowsTheSeriesVectors) {
+  plot_series s = one_curve({0, 1, 2, 3}, {0, 1, 0, 1});
+  const view_mapping m = mapping_of({-1, 4, -1, 2});
+  EXPECT_EQ(find_nearest(s, {}, m, m.px(3), m.py(1)).point, 3u);
+  s.x = {3, 2, 1, 0};
+  EXPECT_EQ(find_nearest(s, {}, m, m.px(3), m.py(1)).point, 0u);
+  plot_series copy = s;
+  copy.curves[0].y = {1, 1, 1, 5};
+  EXPECT_EQ(find_nearest(copy, {}, m, m.px(3), m.py(1)).point, 0u);
+  EXPECT_EQ(find_nearest(copy, {}, m, m.px(0), m.py(1.5)).point, 2u);
+}
+
+}  // namespace
+}  // namespace aview::plot
