@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace aview::plot {
 namespace {
 
@@ -98,8 +100,29 @@ inline void rasterizer::cover(int x, int y, double amount) {
   cell = v;
 }
 
-// A capsule of half-width `half` around a..b. Walks the segment along its longer axis; in
-// each column (or row) only the pixels near the line are measured.
+namespace {
+
+// Raises the coverage of pixels x .. x + count - 1 (count 1 to 4) of a row to the 16-bit
+// lanes of `v`.
+void raise_coverage(uint8_t* row, int x, int count, __m128i v) {
+  uint32_t cells = 0;
+  if (count == 4)
+    std::memcpy(&cells, row + x, 4);
+  else
+    for (int i = 0; i < count; ++i) cells |= uint32_t{row[x + i]} << (8 * i);
+  const __m128i raised =
+      _mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(cells)), _mm_packus_epi16(v, v));
+  cells = static_cast<uint32_t>(_mm_cvtsi128_si32(raised));
+  if (count == 4)
+    std::memcpy(row + x, &cells, 4);
+  else
+    for (int i = 0; i < count; ++i) row[x + i] = static_cast<uint8_t>(cells >> (8 * i));
+}
+
+}  // namespace
+
+// A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
+// the segment are measured, four at a time.
 void rasterizer::segment(fpoint a, fpoint b, double half) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
       !(half >= 0) || !std::isfinite(half))
@@ -113,40 +136,61 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
-  // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5; the square root is
-  // taken only in between.
+  // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.
   const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
-  const double outer2 = outer * outer, inner2 = inner * inner;
-  auto amount_at = [&](double cx, double cy) {
-    double t = ((cx - a.x) * dx + (cy - a.y) * dy) * inv_len2;
-    t = std::clamp(t, 0.0, 1.0);
-    double ex = a.x + t * dx - cx, ey = a.y + t * dy - cy;
-    const double d2 = ex * ex + ey * ey;
-    if (d2 >= outer2) return 0.0;
-    if (d2 <= inner2) return 1.0;
-    return outer - std::sqrt(d2);
+  const int y0 = floor_in(std::min(a.y, b.y) - reach, clip_.top, clip_.bottom);
+  const int y1 = ceil_in(std::max(a.y, b.y) + reach, clip_.top - 1, clip_.bottom - 1);
+  // Where the segment runs at height y; a level one spans its whole length in every row.
+  const double inv_dy = dy != 0 ? 1 / dy : 0;
+  auto x_at = [&](double y, double level) {
+    if (dy == 0) return level;
+    return a.x + std::clamp((y - a.y) * inv_dy, 0.0, 1.0) * dx;
   };
-  const bool steep = std::abs(dy) > std::abs(dx);
-  // Major axis m, minor axis n.
-  const double am = steep ? a.y : a.x, bm = steep ? b.y : b.x;
-  const double an = steep ? a.x : a.y, bn = steep ? b.x : b.y;
-  const double dm = bm - am, dn = bn - an;
-  const int mlo = steep ? clip_.top : clip_.left, mhi = steep ? clip_.bottom : clip_.right;
-  const int nlo = steep ? clip_.left : clip_.top, nhi = steep ? clip_.right : clip_.bottom;
-  const int m0 = floor_in(std::min(am, bm) - reach, mlo, mhi);
-  const int m1 = ceil_in(std::max(am, bm) + reach, mlo - 1, mhi - 1);
-  auto minor_at = [&](double m) {
-    double t = dm != 0 ? (m - am) / dm : 0;
-    return an + std::clamp(t, 0.0, 1.0) * dn;
+  const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vax = _mm_set1_pd(a.x),
+                vay = _mm_set1_pd(a.y), vinv = _mm_set1_pd(inv_len2), zero = _mm_setzero_pd(),
+                one = _mm_set1_pd(1), vouter = _mm_set1_pd(outer),
+                vouter2 = _mm_set1_pd(outer * outer), vinner2 = _mm_set1_pd(inner * inner),
+                v255 = _mm_set1_pd(255), vhalf = _mm_set1_pd(0.5), two = _mm_set1_pd(2);
+  // Coverage of two pixels whose centres are cx, at height cy: as a byte in each 32-bit lane.
+  auto amount = [&](__m128d cx, __m128d cy_term, __m128d cy) {
+    __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), vinv);
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
+    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
+    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+    __m128d v = _mm_sub_pd(vouter, _mm_sqrt_pd(d2));
+    // Fully inside: 1; beyond the soft edge: nothing.
+    v = _mm_or_pd(_mm_and_pd(_mm_cmple_pd(d2, vinner2), one),
+                  _mm_andnot_pd(_mm_cmple_pd(d2, vinner2), v));
+    v = _mm_andnot_pd(_mm_cmpge_pd(d2, vouter2), v);
+    v = _mm_min_pd(_mm_max_pd(v, zero), one);
+    return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
-  for (int m = m0; m <= m1; ++m) {
-    double c0 = minor_at(m + 0.5 - reach), c1 = minor_at(m + 0.5 + reach);
-    int n0 = floor_in(std::min(c0, c1) - reach, nlo, nhi);
-    int n1 = ceil_in(std::max(c0, c1) + reach, nlo - 1, nhi - 1);
-    for (int n = n0; n <= n1; ++n) {
-      int x = steep ? n : m, y = steep ? m : n;
-      cover(x, y, amount_at(x + 0.5, y + 0.5));
+  for (int y = y0; y <= y1; ++y) {
+    const double c0 = x_at(y + 0.5 - reach, a.x), c1 = x_at(y + 0.5 + reach, b.x);
+    const int x0 = floor_in(std::min(c0, c1) - reach, clip_.left, clip_.right);
+    const int x1 = ceil_in(std::max(c0, c1) + reach, clip_.left - 1, clip_.right - 1);
+    if (x1 < x0) continue;
+    uint8_t* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+    const __m128d cy = _mm_set1_pd(y + 0.5);
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
+    __m128d cx = _mm_set_pd(x0 + 1.5, x0 + 0.5);
+    for (int x = x0; x <= x1; x += 4) {
+      const __m128i lo = amount(cx, cy_term, cy);
+      cx = _mm_add_pd(cx, two);
+      const __m128i hi = amount(cx, cy_term, cy);
+      cx = _mm_add_pd(cx, two);
+      const __m128i four = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
+      // Pixels past x1 but inside the clip box get their own (nil) coverage, in one store.
+      raise_coverage(row, x, x + 4 <= clip_.right ? 4 : x1 - x + 1, four);
     }
+    auto r = static_cast<std::size_t>(y);
+    if (row_hi_[r] < row_lo_[r]) {
+      row_lo_[r] = x0, row_hi_[r] = x1;
+    } else {
+      row_lo_[r] = std::min(row_lo_[r], x0), row_hi_[r] = std::max(row_hi_[r], x1);
+    }
+    y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
   }
 }
 
