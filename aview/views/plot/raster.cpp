@@ -138,8 +138,11 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
   // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.
   const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
-  const int y0 = floor_in(std::min(a.y, b.y) - reach, clip_.top, clip_.bottom);
-  const int y1 = ceil_in(std::max(a.y, b.y) + reach, clip_.top - 1, clip_.bottom - 1);
+  // Only pixels whose centre lies within `outer` of the segment are covered; `slack` keeps the
+  // bounds on the safe side of rounding.
+  const double slack = 1.0 / 64, band = outer + slack;
+  const int y0 = ceil_in(std::min(a.y, b.y) - band - 0.5, clip_.top, clip_.bottom);
+  const int y1 = floor_in(std::max(a.y, b.y) + band - 0.5, clip_.top - 1, clip_.bottom - 1);
   // Where the segment runs at height y; a level one spans its whole length in every row.
   const double inv_dy = dy != 0 ? 1 / dy : 0;
   auto x_at = [&](double y, double level) {
@@ -167,9 +170,9 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
   for (int y = y0; y <= y1; ++y) {
-    const double c0 = x_at(y + 0.5 - reach, a.x), c1 = x_at(y + 0.5 + reach, b.x);
-    const int x0 = floor_in(std::min(c0, c1) - reach, clip_.left, clip_.right);
-    const int x1 = ceil_in(std::max(c0, c1) + reach, clip_.left - 1, clip_.right - 1);
+    const double c0 = x_at(y + 0.5 - band, a.x), c1 = x_at(y + 0.5 + band, b.x);
+    const int x0 = ceil_in(std::min(c0, c1) - band - 0.5, clip_.left, clip_.right);
+    const int x1 = floor_in(std::max(c0, c1) + band - 0.5, clip_.left - 1, clip_.right - 1);
     if (x1 < x0) continue;
     uint8_t* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
     const __m128d cy = _mm_set1_pd(y + 0.5);
