@@ -1,6 +1,7 @@
 #include "aview/views/plot/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -73,10 +74,9 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   clip_.right = std::max(clip_.right, clip_.left), clip_.bottom = std::max(clip_.bottom, clip_.top);
   const auto need = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (coverage_.size() < need) coverage_.assign(need, 0);
-  if (row_lo_.size() < static_cast<std::size_t>(height_)) {
-    row_lo_.assign(static_cast<std::size_t>(height_), 0);
-    row_hi_.assign(static_cast<std::size_t>(height_), -1);
-  }
+  words_ = (static_cast<std::size_t>(width_) + block * 64 - 1) / (block * 64);
+  if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
+    dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
   y_lo_ = height_, y_hi_ = -1;
 }
 
@@ -87,16 +87,7 @@ inline void rasterizer::cover(int x, int y, double amount) {
   uint8_t& cell = coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                             static_cast<std::size_t>(x)];
   if (v <= cell) return;
-  if (cell == 0) {
-    auto row = static_cast<std::size_t>(y);
-    if (row_hi_[row] < row_lo_[row]) {
-      row_lo_[row] = row_hi_[row] = x;
-    } else {
-      row_lo_[row] = std::min(row_lo_[row], x);
-      row_hi_[row] = std::max(row_hi_[row], x);
-    }
-    y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
-  }
+  if (cell == 0) touch(y, x, x);
   cell = v;
 }
 
@@ -187,13 +178,7 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
       // Pixels past x1 but inside the clip box get their own (nil) coverage, in one store.
       raise_coverage(row, x, x + 4 <= clip_.right ? 4 : x1 - x + 1, four);
     }
-    auto r = static_cast<std::size_t>(y);
-    if (row_hi_[r] < row_lo_[r]) {
-      row_lo_[r] = x0, row_hi_[r] = x1;
-    } else {
-      row_lo_[r] = std::min(row_lo_[r], x0), row_hi_[r] = std::max(row_hi_[r], x1);
-    }
-    y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
+    touch(y, x0, std::max(x1, std::min(x0 + ((x1 - x0) | 3), clip_.right - 1)));
   }
 }
 
@@ -210,30 +195,50 @@ void rasterizer::disc(fpoint p, double radius) {
     }
 }
 
+inline void rasterizer::touch(int y, int x0, int x1) {
+  uint64_t* row = &dirty_[static_cast<std::size_t>(y) * words_];
+  for (int b = x0 / static_cast<int>(block); b <= x1 / static_cast<int>(block); ++b)
+    row[b / 64] |= uint64_t{1} << (b % 64);
+  y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
+}
+
 void rasterizer::blend(canvas& c, uint32_t color) {
   const uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+  auto mix = [&](uint32_t& pixel, uint32_t a) {
+    uint32_t d = pixel;
+    uint32_t r = ((d >> 16) & 0xFF) * (255 - a) + cr * a;
+    uint32_t g = ((d >> 8) & 0xFF) * (255 - a) + cg * a;
+    uint32_t b = (d & 0xFF) * (255 - a) + cb * a;
+    pixel = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
+  };
+  const __m128i none = _mm_setzero_si128();
   for (int y = y_lo_; y <= y_hi_; ++y) {
     auto row = static_cast<std::size_t>(y);
-    if (row_hi_[row] < row_lo_[row]) continue;
     uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
     uint32_t* px = c.pixels + static_cast<std::ptrdiff_t>(y) * c.stride;
-    const int hi = row_hi_[row];
-    for (int x = row_lo_[row]; x <= hi; ++x) {
-      // A wavy curve spans most of a row with few pixels covered: skip eight empty ones at
-      // a time.
-      uint64_t eight = 0;
-      while (x + 8 <= hi + 1 && (std::memcpy(&eight, cov + x, 8), eight == 0)) x += 8;
-      if (x > hi) break;
-      uint32_t a = cov[x];
-      if (a == 0) continue;
-      cov[x] = 0;
-      uint32_t d = px[x];
-      uint32_t r = ((d >> 16) & 0xFF) * (255 - a) + cr * a;
-      uint32_t g = ((d >> 8) & 0xFF) * (255 - a) + cg * a;
-      uint32_t b = (d & 0xFF) * (255 - a) + cb * a;
-      px[x] = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
+    for (std::size_t w = 0; w < words_; ++w) {
+      uint64_t& bits = dirty_[row * words_ + w];
+      for (; bits; bits &= bits - 1) {
+        // A touched block: sixteen cells at a time, the covered ones blended and cleared.
+        const int x0 =
+            static_cast<int>((w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) * block);
+        const int end = std::min(width_, x0 + static_cast<int>(block));
+        int x = x0;
+        for (; x + 16 <= end; x += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+          auto covered =
+              static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, none)) & 0xFFFF);
+          if (!covered) continue;
+          for (; covered; covered &= covered - 1) {
+            const int i = x + std::countr_zero(covered);
+            mix(px[i], cov[i]);
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(cov + x), none);
+        }
+        for (; x < end; ++x)
+          if (cov[x]) mix(px[x], cov[x]), cov[x] = 0;
+      }
     }
-    row_lo_[row] = 0, row_hi_[row] = -1;
   }
 }
 
