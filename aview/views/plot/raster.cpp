@@ -134,12 +134,18 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const double slack = 1.0 / 64, band = outer + slack;
   const int y0 = ceil_in(std::min(a.y, b.y) - band - 0.5, clip_.top, clip_.bottom);
   const int y1 = floor_in(std::max(a.y, b.y) + band - 0.5, clip_.top - 1, clip_.bottom - 1);
-  // Where the segment runs at height y; a level one spans its whole length in every row.
-  const double inv_dy = dy != 0 ? 1 / dy : 0;
-  auto x_at = [&](double y, double level) {
+  // Where the segment runs at the top and bottom of the band around row y (low and high lane);
+  // a level one spans its whole length in every row.
+  const __m128d level = _mm_set_pd(b.x, a.x), band_off = _mm_set_pd(0.5 + band, 0.5 - band),
+                vinv_dy = _mm_set1_pd(dy != 0 ? 1 / dy : 0);
+  auto x_at = [&](int y) {
     if (dy == 0) return level;
-    return a.x + std::clamp((y - a.y) * inv_dy, 0.0, 1.0) * dx;
+    __m128d t =
+        _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(y), band_off), _mm_set1_pd(a.y)), vinv_dy);
+    t = _mm_min_pd(_mm_max_pd(t, _mm_setzero_pd()), _mm_set1_pd(1));
+    return _mm_add_pd(_mm_set1_pd(a.x), _mm_mul_pd(t, _mm_set1_pd(dx)));
   };
+  const double left = clip_.left, right = clip_.right;
   const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vax = _mm_set1_pd(a.x),
                 vay = _mm_set1_pd(a.y), vinv = _mm_set1_pd(inv_len2), zero = _mm_setzero_pd(),
                 one = _mm_set1_pd(1), vouter = _mm_set1_pd(outer),
@@ -161,9 +167,15 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
   for (int y = y0; y <= y1; ++y) {
-    const double c0 = x_at(y + 0.5 - band, a.x), c1 = x_at(y + 0.5 + band, b.x);
-    const int x0 = ceil_in(std::min(c0, c1) - band - 0.5, clip_.left, clip_.right);
-    const int x1 = floor_in(std::max(c0, c1) + band - 0.5, clip_.left - 1, clip_.right - 1);
+    const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
+    // Clamped to the clip box, where the left border is not negative: truncation floors.
+    const double from =
+        std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, left), right);
+    const double to =
+        std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, left - 1), right - 1);
+    int x0 = static_cast<int>(from);
+    x0 += x0 < from;
+    const int x1 = static_cast<int>(to + 1) - 1;
     if (x1 < x0) continue;
     uint8_t* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
     const __m128d cy = _mm_set1_pd(y + 0.5);
