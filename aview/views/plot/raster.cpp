@@ -149,8 +149,8 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vax = _mm_set1_pd(a.x),
                 vay = _mm_set1_pd(a.y), vinv = _mm_set1_pd(inv_len2), zero = _mm_setzero_pd(),
                 one = _mm_set1_pd(1), vouter = _mm_set1_pd(outer),
-                vouter2 = _mm_set1_pd(outer * outer), vinner2 = _mm_set1_pd(inner * inner),
-                v255 = _mm_set1_pd(255), vhalf = _mm_set1_pd(0.5), two = _mm_set1_pd(2);
+                vinner2 = _mm_set1_pd(inner * inner), v255 = _mm_set1_pd(255),
+                vhalf = _mm_set1_pd(0.5), two = _mm_set1_pd(2);
   // Coverage of two pixels whose centres are cx, at height cy: as a byte in each 32-bit lane.
   auto amount = [&](__m128d cx, __m128d cy_term, __m128d cy) {
     __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), vinv);
@@ -158,12 +158,11 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
     const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
     const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-    __m128d v = _mm_sub_pd(vouter, _mm_sqrt_pd(d2));
-    // Fully inside: 1; beyond the soft edge: nothing.
-    v = _mm_or_pd(_mm_and_pd(_mm_cmple_pd(d2, vinner2), one),
-                  _mm_andnot_pd(_mm_cmple_pd(d2, vinner2), v));
-    v = _mm_andnot_pd(_mm_cmpge_pd(d2, vouter2), v);
-    v = _mm_min_pd(_mm_max_pd(v, zero), one);
+    // Fully inside: 1. Beyond the soft edge the amount is below 1/510 or negative, so it
+    // truncates to 0, or saturates to 0 when packed into bytes.
+    const __m128d inside = _mm_cmple_pd(d2, vinner2);
+    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
     return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
   for (int y = y0; y <= y1; ++y) {
