@@ -121,8 +121,12 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const double reach = half + 1;
   // Ends outside the clip box by more than the stroke's reach are moved onto its border.
   const double margin = reach + 2;
-  if (!clip_segment(a, b, clip_.left - margin, clip_.top - margin, clip_.right + margin,
-                    clip_.bottom + margin))
+  const double left_m = clip_.left - margin, top_m = clip_.top - margin,
+               right_m = clip_.right + margin, bottom_m = clip_.bottom + margin;
+  auto close_by = [&](fpoint p) {
+    return p.x >= left_m && p.x <= right_m && p.y >= top_m && p.y <= bottom_m;
+  };
+  if (!(close_by(a) && close_by(b)) && !clip_segment(a, b, left_m, top_m, right_m, bottom_m))
     return;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
