@@ -1,8 +1,11 @@
 #include "aview/views/plot/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include <emmintrin.h>
 
 namespace aview::plot {
 namespace {
@@ -71,10 +74,9 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   clip_.right = std::max(clip_.right, clip_.left), clip_.bottom = std::max(clip_.bottom, clip_.top);
   const auto need = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (coverage_.size() < need) coverage_.assign(need, 0);
-  if (row_lo_.size() < static_cast<std::size_t>(height_)) {
-    row_lo_.assign(static_cast<std::size_t>(height_), 0);
-    row_hi_.assign(static_cast<std::size_t>(height_), -1);
-  }
+  words_ = (static_cast<std::size_t>(width_) + block * 64 - 1) / (block * 64);
+  if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
+    dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
   y_lo_ = height_, y_hi_ = -1;
 }
 
@@ -85,21 +87,33 @@ inline void rasterizer::cover(int x, int y, double amount) {
   uint8_t& cell = coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                             static_cast<std::size_t>(x)];
   if (v <= cell) return;
-  if (cell == 0) {
-    auto row = static_cast<std::size_t>(y);
-    if (row_hi_[row] < row_lo_[row]) {
-      row_lo_[row] = row_hi_[row] = x;
-    } else {
-      row_lo_[row] = std::min(row_lo_[row], x);
-      row_hi_[row] = std::max(row_hi_[row], x);
-    }
-    y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
-  }
+  if (cell == 0) touch(y, x, x);
   cell = v;
 }
 
-// A capsule of half-width `half` around a..b. Walks the segment along its longer axis; in
-// each column (or row) only the pixels near the line are measured.
+namespace {
+
+// Raises the coverage of pixels x .. x + count - 1 (count 1 to 4) of a row to the 16-bit
+// lanes of `v`.
+void raise_coverage(uint8_t* row, int x, int count, __m128i v) {
+  uint32_t cells = 0;
+  if (count == 4)
+    std::memcpy(&cells, row + x, 4);
+  else
+    for (int i = 0; i < count; ++i) cells |= uint32_t{row[x + i]} << (8 * i);
+  const __m128i raised =
+      _mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(cells)), _mm_packus_epi16(v, v));
+  cells = static_cast<uint32_t>(_mm_cvtsi128_si32(raised));
+  if (count == 4)
+    std::memcpy(row + x, &cells, 4);
+  else
+    for (int i = 0; i < count; ++i) row[x + i] = static_cast<uint8_t>(cells >> (8 * i));
+}
+
+}  // namespace
+
+// A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
+// the segment are measured, four at a time.
 void rasterizer::segment(fpoint a, fpoint b, double half) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
       !(half >= 0) || !std::isfinite(half))
@@ -107,46 +121,79 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   const double reach = half + 1;
   // Ends outside the clip box by more than the stroke's reach are moved onto its border.
   const double margin = reach + 2;
-  if (!clip_segment(a, b, clip_.left - margin, clip_.top - margin, clip_.right + margin,
-                    clip_.bottom + margin))
+  const double left_m = clip_.left - margin, top_m = clip_.top - margin,
+               right_m = clip_.right + margin, bottom_m = clip_.bottom + margin;
+  auto close_by = [&](fpoint p) {
+    return p.x >= left_m && p.x <= right_m && p.y >= top_m && p.y <= bottom_m;
+  };
+  if (!(close_by(a) && close_by(b)) && !clip_segment(a, b, left_m, top_m, right_m, bottom_m))
     return;
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
   const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
-  // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5; the square root is
-  // taken only in between.
+  // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.
   const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
-  const double outer2 = outer * outer, inner2 = inner * inner;
-  auto amount_at = [&](double cx, double cy) {
-    double t = ((cx - a.x) * dx + (cy - a.y) * dy) * inv_len2;
-    t = std::clamp(t, 0.0, 1.0);
-    double ex = a.x + t * dx - cx, ey = a.y + t * dy - cy;
-    const double d2 = ex * ex + ey * ey;
-    if (d2 >= outer2) return 0.0;
-    if (d2 <= inner2) return 1.0;
-    return outer - std::sqrt(d2);
+  // Only pixels whose centre lies within `outer` of the segment are covered; `slack` keeps the
+  // bounds on the safe side of rounding.
+  const double slack = 1.0 / 64, band = outer + slack;
+  const int y0 = ceil_in(std::min(a.y, b.y) - band - 0.5, clip_.top, clip_.bottom);
+  const int y1 = floor_in(std::max(a.y, b.y) + band - 0.5, clip_.top - 1, clip_.bottom - 1);
+  // Where the segment runs at the top and bottom of the band around row y (low and high lane);
+  // a level one spans its whole length in every row.
+  const __m128d level = _mm_set_pd(b.x, a.x), band_off = _mm_set_pd(0.5 + band, 0.5 - band),
+                vinv_dy = _mm_set1_pd(dy != 0 ? 1 / dy : 0);
+  auto x_at = [&](int y) {
+    if (dy == 0) return level;
+    __m128d t =
+        _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(y), band_off), _mm_set1_pd(a.y)), vinv_dy);
+    t = _mm_min_pd(_mm_max_pd(t, _mm_setzero_pd()), _mm_set1_pd(1));
+    return _mm_add_pd(_mm_set1_pd(a.x), _mm_mul_pd(t, _mm_set1_pd(dx)));
   };
-  const bool steep = std::abs(dy) > std::abs(dx);
-  // Major axis m, minor axis n.
-  const double am = steep ? a.y : a.x, bm = steep ? b.y : b.x;
-  const double an = steep ? a.x : a.y, bn = steep ? b.x : b.y;
-  const double dm = bm - am, dn = bn - an;
-  const int mlo = steep ? clip_.top : clip_.left, mhi = steep ? clip_.bottom : clip_.right;
-  const int nlo = steep ? clip_.left : clip_.top, nhi = steep ? clip_.right : clip_.bottom;
-  const int m0 = floor_in(std::min(am, bm) - reach, mlo, mhi);
-  const int m1 = ceil_in(std::max(am, bm) + reach, mlo - 1, mhi - 1);
-  auto minor_at = [&](double m) {
-    double t = dm != 0 ? (m - am) / dm : 0;
-    return an + std::clamp(t, 0.0, 1.0) * dn;
+  const double left = clip_.left, right = clip_.right;
+  const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vax = _mm_set1_pd(a.x),
+                vay = _mm_set1_pd(a.y), vinv = _mm_set1_pd(inv_len2), zero = _mm_setzero_pd(),
+                one = _mm_set1_pd(1), vouter = _mm_set1_pd(outer),
+                vinner2 = _mm_set1_pd(inner * inner), v255 = _mm_set1_pd(255),
+                vhalf = _mm_set1_pd(0.5), two = _mm_set1_pd(2);
+  // Coverage of two pixels whose centres are cx, at height cy: as a byte in each 32-bit lane.
+  auto amount = [&](__m128d cx, __m128d cy_term, __m128d cy) {
+    __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), vinv);
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
+    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
+    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+    // Fully inside: 1. Beyond the soft edge the amount is below 1/510 or negative, so it
+    // truncates to 0, or saturates to 0 when packed into bytes.
+    const __m128d inside = _mm_cmple_pd(d2, vinner2);
+    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
+    return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
-  for (int m = m0; m <= m1; ++m) {
-    double c0 = minor_at(m + 0.5 - reach), c1 = minor_at(m + 0.5 + reach);
-    int n0 = floor_in(std::min(c0, c1) - reach, nlo, nhi);
-    int n1 = ceil_in(std::max(c0, c1) + reach, nlo - 1, nhi - 1);
-    for (int n = n0; n <= n1; ++n) {
-      int x = steep ? n : m, y = steep ? m : n;
-      cover(x, y, amount_at(x + 0.5, y + 0.5));
+  for (int y = y0; y <= y1; ++y) {
+    const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
+    // Clamped to the clip box, where the left border is not negative: truncation floors.
+    const double from =
+        std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, left), right);
+    const double to =
+        std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, left - 1), right - 1);
+    int x0 = static_cast<int>(from);
+    x0 += x0 < from;
+    const int x1 = static_cast<int>(to + 1) - 1;
+    if (x1 < x0) continue;
+    uint8_t* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+    const __m128d cy = _mm_set1_pd(y + 0.5);
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
+    __m128d cx = _mm_set_pd(x0 + 1.5, x0 + 0.5);
+    for (int x = x0; x <= x1; x += 4) {
+      const __m128i lo = amount(cx, cy_term, cy);
+      cx = _mm_add_pd(cx, two);
+      const __m128i hi = amount(cx, cy_term, cy);
+      cx = _mm_add_pd(cx, two);
+      const __m128i four = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
+      // Pixels past x1 but inside the clip box get their own (nil) coverage, in one store.
+      raise_coverage(row, x, x + 4 <= clip_.right ? 4 : x1 - x + 1, four);
     }
+    touch(y, x0, std::max(x1, std::min(x0 + ((x1 - x0) | 3), clip_.right - 1)));
   }
 }
 
@@ -163,30 +210,50 @@ void rasterizer::disc(fpoint p, double radius) {
     }
 }
 
+inline void rasterizer::touch(int y, int x0, int x1) {
+  uint64_t* row = &dirty_[static_cast<std::size_t>(y) * words_];
+  for (int b = x0 / static_cast<int>(block); b <= x1 / static_cast<int>(block); ++b)
+    row[b / 64] |= uint64_t{1} << (b % 64);
+  y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
+}
+
 void rasterizer::blend(canvas& c, uint32_t color) {
   const uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+  auto mix = [&](uint32_t& pixel, uint32_t a) {
+    uint32_t d = pixel;
+    uint32_t r = ((d >> 16) & 0xFF) * (255 - a) + cr * a;
+    uint32_t g = ((d >> 8) & 0xFF) * (255 - a) + cg * a;
+    uint32_t b = (d & 0xFF) * (255 - a) + cb * a;
+    pixel = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
+  };
+  const __m128i none = _mm_setzero_si128();
   for (int y = y_lo_; y <= y_hi_; ++y) {
     auto row = static_cast<std::size_t>(y);
-    if (row_hi_[row] < row_lo_[row]) continue;
     uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
     uint32_t* px = c.pixels + static_cast<std::ptrdiff_t>(y) * c.stride;
-    const int hi = row_hi_[row];
-    for (int x = row_lo_[row]; x <= hi; ++x) {
-      // A wavy curve spans most of a row with few pixels covered: skip eight empty ones at
-      // a time.
-      uint64_t eight = 0;
-      while (x + 8 <= hi + 1 && (std::memcpy(&eight, cov + x, 8), eight == 0)) x += 8;
-      if (x > hi) break;
-      uint32_t a = cov[x];
-      if (a == 0) continue;
-      cov[x] = 0;
-      uint32_t d = px[x];
-      uint32_t r = ((d >> 16) & 0xFF) * (255 - a) + cr * a;
-      uint32_t g = ((d >> 8) & 0xFF) * (255 - a) + cg * a;
-      uint32_t b = (d & 0xFF) * (255 - a) + cb * a;
-      px[x] = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
+    for (std::size_t w = 0; w < words_; ++w) {
+      uint64_t& bits = dirty_[row * words_ + w];
+      for (; bits; bits &= bits - 1) {
+        // A touched block: sixteen cells at a time, the covered ones blended and cleared.
+        const int x0 =
+            static_cast<int>((w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) * block);
+        const int end = std::min(width_, x0 + static_cast<int>(block));
+        int x = x0;
+        for (; x + 16 <= end; x += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+          auto covered =
+              static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, none)) & 0xFFFF);
+          if (!covered) continue;
+          for (; covered; covered &= covered - 1) {
+            const int i = x + std::countr_zero(covered);
+            mix(px[i], cov[i]);
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(cov + x), none);
+        }
+        for (; x < end; ++x)
+          if (cov[x]) mix(px[x], cov[x]), cov[x] = 0;
+      }
     }
-    row_lo_[row] = 0, row_hi_[row] = -1;
   }
 }
 

@@ -40,9 +40,16 @@ class rasterizer {
   void segment(fpoint a, fpoint b, double half);
   void disc(fpoint p, double radius);
   void blend(canvas& c, uint32_t color);
+  // Marks pixels x0 .. x1 of row y as holding coverage.
+  void touch(int y, int x0, int x1);
+
+  // Which blocks of `block` pixels of each row hold coverage, `words_` bit words a row: the
+  // blend visits only those.
+  static constexpr std::size_t block = 64;
 
   std::vector<uint8_t> coverage_;
-  std::vector<int> row_lo_, row_hi_;
+  std::vector<uint64_t> dirty_;
+  std::size_t words_ = 0;
   int width_ = 0, height_ = 0;
   clip_box clip_;
   int y_lo_ = 0, y_hi_ = -1;

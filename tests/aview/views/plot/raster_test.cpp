@@ -31,6 +31,42 @@ TEST(Raster, HorizontalLineIsSolidInItsRowsAndCleanElsewhere) {
   EXPECT_EQ(im.at(2, 10), 0xFFFFFFu);
 }
 
+// Coverage is kept per row in blocks of pixels: every block a stroke touched is blended, on
+// canvases of any width (past the first word of blocks too), and left clean for the next one.
+TEST(Raster, EveryTouchedPixelIsBlendedOnceAtAnyCanvasWidth) {
+  for (int w : {1, 3, 15, 17, 63, 64, 65, 130, 4095, 4097, 4200}) {
+    image im(w, 9);
+    rasterizer r;
+    const fpoint first[] = {{-5, 3}, {w + 5.0, 3}}, second[] = {{-5, 6}, {w + 5.0, 6}};
+    const std::size_t counts[] = {2};
+    r.stroke(im.c, {0, 0, w, 9}, first, counts, 1, 2, 0x0000FF);
+    r.stroke(im.c, {0, 0, w, 9}, second, counts, 1, 2, 0x00FF00);
+    for (int x = 0; x < w; ++x) {
+      ASSERT_EQ(im.at(x, 2), 0x0000FFu) << w << ": " << x;
+      ASSERT_EQ(im.at(x, 3), 0x0000FFu) << w << ": " << x;
+      ASSERT_EQ(im.at(x, 5), 0x00FF00u) << w << ": " << x;
+      ASSERT_EQ(im.at(x, 6), 0x00FF00u) << w << ": " << x;
+      ASSERT_EQ(im.at(x, 0), 0xFFFFFFu) << w << ": " << x;
+      ASSERT_EQ(im.at(x, 8), 0xFFFFFFu) << w << ": " << x;
+    }
+  }
+}
+
+// A steep stroke along the last columns of a clip box a few pixels narrower than the canvas:
+// nothing lands right of the box, however the box's width falls against groups of pixels.
+TEST(Raster, SteepStrokesStopAtTheClipBoxsRightEdge) {
+  for (int right = 20; right < 28; ++right) {
+    image im(32, 30);
+    rasterizer r;
+    const fpoint pts[] = {{right - 0.5, 2}, {right - 1.0, 28}};
+    const std::size_t counts[] = {2};
+    r.stroke(im.c, {4, 0, right, 30}, pts, counts, 1, 3, 0xFF0000);
+    for (int y = 0; y < 30; ++y)
+      for (int x = right; x < 32; ++x) ASSERT_EQ(im.at(x, y), 0xFFFFFFu) << right << ": " << x;
+    EXPECT_EQ(im.at(right - 1, 15), 0xFF0000u) << right;
+  }
+}
+
 TEST(Raster, JointsOfAPolylineAreNotDarker) {
   image one(60, 20), many(60, 20);
   rasterizer r;
