@@ -12,6 +12,7 @@
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/raster.h"
 #include "aview/views/plot/view_box.h"
+#include "tests/aview/views/plot/test_image.h"
 
 namespace aview::plot {
 namespace {
@@ -74,12 +75,6 @@ TEST(ColumnReduce, ABusyColumnKeepsEndsAndExtremesWithTheirNeighboursInOrder) {
   }
 }
 
-struct image {
-  std::vector<uint32_t> px;
-  canvas c;
-  image(int w, int h) : px(static_cast<std::size_t>(w * h), 0xFFFFFF), c{px.data(), w, h, w} {}
-};
-
 enum class from { every_point, thinned_scan, index };
 
 // Renders one curve from every point, from the thinned polylines of a scan, or from those
@@ -107,14 +102,6 @@ image render(const std::vector<double>& x, const std::vector<double>& y, from ho
   if (!lines.singles.empty())
     r.dots(im.c, {0, 0, width, height}, lines.singles.data(), lines.singles.size(), 1.6, 0x1F5FBF);
   return im;
-}
-
-int channel_difference(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int sh = 0; sh <= 16; sh += 8)
-    worst = std::max(
-        worst, std::abs(static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF)));
-  return worst;
 }
 
 // Curves with one to a few hundred points per pixel column. Peaks and smooth stretches come

@@ -15,6 +15,7 @@
 #include "aview/views/plot/raster.h"
 #include "aview/views/plot/series_index.h"
 #include "aview/views/plot/view_box.h"
+#include "tests/aview/views/plot/test_image.h"
 
 namespace aview::plot {
 namespace {
@@ -152,12 +153,6 @@ TEST(CurveLines, FromTheIndexTheScansPolylinesWhereTheCurveStaysInside) {
         }
 }
 
-struct image {
-  std::vector<uint32_t> px;
-  canvas c;
-  image(int w, int h) : px(static_cast<std::size_t>(w * h), 0xFFFFFF), c{px.data(), w, h, w} {}
-};
-
 image draw(const polylines& lines) {
   const int width = 260, height = 140;
   image im(width, height);
@@ -167,14 +162,6 @@ image draw(const polylines& lines) {
            0x1F5FBF);
   r.dots(im.c, clip, lines.singles.data(), lines.singles.size(), 1.6, 0x1F5FBF);
   return im;
-}
-
-int channel_difference(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int sh = 0; sh <= 16; sh += 8)
-    worst = std::max(
-        worst, std::abs(static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF)));
-  return worst;
 }
 
 // Zoomed in both ways, dense columns leave the area above and below. There the index draws a

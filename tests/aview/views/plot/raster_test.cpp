@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "aview/views/plot/raster.h"
+#include "tests/aview/views/plot/test_image.h"
 
 namespace aview::plot {
 namespace {
-
-struct image {
-  std::vector<uint32_t> px;
-  canvas c;
-  image(int w, int h) : px(static_cast<std::size_t>(w * h), 0xFFFFFF), c{px.data(), w, h, w} {}
-  uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y * c.width + x)]; }
-};
 
 TEST(Raster, HorizontalLineIsSolidInItsRowsAndCleanElsewhere) {
   image im(40, 20);
