@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "aview/views/plot/plot_window.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
+#include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
@@ -256,13 +255,10 @@ TEST(Compare, GraphFollowsTheSwitchAndAnotherNameHasItsOwnRuns) {
   EXPECT_GT(pixels_of(viewer, aview::plot::earlier_run_colour(1)), 200);
 }
 
-std::string read_file(const std::wstring& path);
-std::wstring temp_path(const wchar_t* name);
-
 // Comparing is one of the per-name settings written to the user's profile (here a file of
 // the test's own), for each plot view.
 TEST(Compare, KeptInTheSettingsAcrossStarts) {
-  const std::wstring file = temp_path(L"aview_compare_settings.txt");
+  const std::wstring file = test_support::temp_file(L"aview_compare_settings.txt");
   DeleteFileW(file.c_str());
   wchar_t before[MAX_PATH] = {};
   GetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", before, MAX_PATH);
@@ -277,7 +273,8 @@ TEST(Compare, KeptInTheSettingsAcrossStarts) {
     ASSERT_TRUE(menu_checked(viewer, aview::cmd_compare));
   }
   SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", before[0] ? before : nullptr);
-  const std::vector<aview::named_settings> kept = aview::parse_settings(read_file(file));
+  const std::vector<aview::named_settings> kept =
+      aview::parse_settings(test_support::file_text(file));
   DeleteFileW(file.c_str());
   const aview::named_settings* entry = nullptr;
   for (const auto& e : kept)
@@ -333,19 +330,6 @@ std::vector<std::wstring> xml_elements(const std::string& document, std::wstring
   return names;
 }
 
-std::string read_file(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::wstring temp_path(const wchar_t* name) {
-  wchar_t directory[MAX_PATH];
-  GetTempPathW(MAX_PATH, directory);
-  return std::wstring(directory) + name;
-}
-
 std::size_t count_of(const std::vector<std::wstring>& names, const wchar_t* name) {
   std::size_t n = 0;
   for (const auto& e : names) n += e == name;
@@ -361,7 +345,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
   command(viewer, aview::cmd_view_vector);
-  const std::wstring path = temp_path(L"aview_compare_test.svg");
+  const std::wstring path = test_support::temp_file(L"aview_compare_test.svg");
   const struct {
     const char* what;
     UINT command;   // 0: none
@@ -381,7 +365,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
     request.format = L"svg";
     ASSERT_EQ(SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)), 1)
         << c.what << ": " << testing::PrintToString(std::wstring(request.error));
-    const std::string svg = read_file(path);
+    const std::string svg = test_support::file_text(path);
     std::wstring error;
     const std::vector<std::wstring> elements = xml_elements(svg, error);
     EXPECT_EQ(error, L"") << c.what;
@@ -410,7 +394,7 @@ TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
   command(viewer, aview::cmd_view_vector);
   RECT area{};
   GetClientRect(shown_plot(viewer), &area);
-  const std::wstring path = temp_path(L"aview_compare_test.png");
+  const std::wstring path = test_support::temp_file(L"aview_compare_test.png");
   const struct {
     const wchar_t* format;  // as the save dialog lists it
     int scale;
@@ -423,7 +407,7 @@ TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
     request.format = format;
     ASSERT_EQ(SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)), 1)
         << scale;
-    const std::string png = read_file(path);
+    const std::string png = test_support::file_text(path);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);
     const auto byte = [&](std::size_t i) {

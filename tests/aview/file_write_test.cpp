@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aview/win32/io.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -42,15 +43,7 @@ class FileWrite : public testing::Test {
     return found;
   }
 
-  static std::string contents(const std::wstring& file) {
-    std::string text;
-    FILE* f = _wfopen(file.c_str(), L"rb");
-    if (f == nullptr) return "(no file)";
-    char chunk[256];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-    std::fclose(f);
-    return text;
-  }
+  static std::string contents(const std::wstring& file) { return test_support::file_text(file); }
 
   static void put(const std::wstring& file, const char* text) {
     FILE* f = _wfopen(file.c_str(), L"wb");

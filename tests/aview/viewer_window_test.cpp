@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/aview/held_table.h"
+#include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
@@ -388,21 +389,8 @@ TEST(Copy, TableGoesToTheClipboardAsTabSeparatedTextAsShown) {
             "column\trow 1\trow 2\r\n1\t1\t0.5\r\n2\t2\t0.1\r\n3\t3\t1.5\r\n");
 }
 
-std::wstring temp_file(const wchar_t* name) {
-  wchar_t directory[MAX_PATH];
-  GetTempPathW(MAX_PATH, directory);
-  return std::wstring(directory) + name;
-}
-
-std::string file_text(const std::wstring& path) {
-  std::string text;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return "(no file)";
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  std::fclose(file);
-  return text;
-}
+using test_support::file_text;
+using test_support::temp_file;
 
 // The lines of a CSV text, each split at the commas, without the CR LF.
 std::vector<std::vector<std::string>> csv_lines(const std::string& text) {
