@@ -7,12 +7,14 @@
 void divisions_scalar(const double* a, const double* b, double* q, int32_t count);
 void divisions_sse2(const double* a, const double* b, double* q, int32_t count);
 void divisions_avx2(const double* a, const double* b, double* q, int32_t count);
+void divisions_avx512vl(const double* a, const double* b, double* q, int32_t count);
 void divisions_avx512(const double* a, const double* b, double* q, int32_t count);
 
 // v = v / b, count times, in every lane of the width; returns one lane of v.
 double division_chain_scalar(double v, double b, int32_t count);
 double division_chain_sse2(double v, double b, int32_t count);
 double division_chain_avx2(double v, double b, int32_t count);
+double division_chain_avx512vl(double v, double b, int32_t count);
 double division_chain_avx512(double v, double b, int32_t count);
 
 // v = v + b, count times: the clock ruler (one dependent addition each).

@@ -1,7 +1,8 @@
 // The whole 1000-point table on each path of the divided differences, against a reference
 // kernel of as many independent divisions as the table's divided differences take, compiled
-// for the same width. The counter `ratio` is table time / reference time (best runs of each);
-// the label names the path that ran. RUNGE_NEWTON_PATH=<path> runs one path only (the widest
+// for the same width. The counter `ratio` is table time / reference time (best runs of each),
+// `bound_ratio` the table time over the quickest reference of any width the machine has; the
+// label names the path that ran. RUNGE_NEWTON_PATH=<path> runs one path only (the widest
 // available one if this machine lacks it). The latency benchmarks time one division in a
 // dependent chain, per width, beside one dependent addition as a clock ruler.
 #include <benchmark/benchmark.h>
@@ -38,6 +39,8 @@ division_kernel divisions_of(int32_t path) {
       return divisions_sse2;
     case newton_path_avx2:
       return divisions_avx2;
+    case newton_path_avx512vl:
+      return divisions_avx512vl;
     case newton_path_avx512:
       return divisions_avx512;
     default:
@@ -51,6 +54,8 @@ chain_kernel chain_of(int32_t path) {
       return division_chain_sse2;
     case newton_path_avx2:
       return division_chain_avx2;
+    case newton_path_avx512vl:
+      return division_chain_avx512vl;
     case newton_path_avx512:
       return division_chain_avx512;
     default:
@@ -59,7 +64,7 @@ chain_kernel chain_of(int32_t path) {
 }
 
 int32_t lanes_of(int32_t path) {
-  const int32_t lanes[] = {1, 2, 4, 8};
+  const int32_t lanes[] = {1, 2, 4, 4, 8};
   return lanes[path];
 }
 
@@ -91,6 +96,15 @@ double reference_seconds(int32_t path, int32_t n) {
   return best;
 }
 
+// The quickest reference of every path the machine has: the divider's bound here, whatever
+// the width that reaches it.
+double bound_seconds(int32_t n) {
+  double best = 1e30;
+  for (int32_t path = newton_path_scalar; path < newton_path_count; ++path)
+    if (newton_path_available(path)) best = std::min(best, reference_seconds(path, n));
+  return best;
+}
+
 void table(benchmark::State& state, int32_t type, int32_t path) {
   const auto n = static_cast<int32_t>(state.range(0));
   const int32_t used = newton_use_path(path);
@@ -101,10 +115,13 @@ void table(benchmark::State& state, int32_t type, int32_t path) {
     best = std::min(best, now() - start);
   }
   const double reference = reference_seconds(used, n);
+  const double bound = bound_seconds(n);
   state.SetLabel(newton_path_name(used));
   state.counters["best_us"] = best * 1e6;
   state.counters["reference_us"] = reference * 1e6;
   state.counters["ratio"] = best / reference;
+  state.counters["bound_us"] = bound * 1e6;
+  state.counters["bound_ratio"] = best / bound;
   state.counters["divisions"] = 1000.0 * divisions_per_point(n);
 }
 
@@ -165,7 +182,7 @@ int main(int argc, char** argv) {
   if (std::getenv("RUNGE_NEWTON_PATH")) {
     register_path(newton_path());
   } else {
-    for (int32_t path = newton_path_scalar; path <= newton_path_avx512; ++path)
+    for (int32_t path = newton_path_scalar; path < newton_path_count; ++path)
       if (newton_path_available(path)) register_path(path);
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -25,8 +25,11 @@ void newton_interpolate(const node_array& x, const node_array& y, const int32_t&
   switch (newton_path()) {
 #if defined(RUNGE_NEWTON_WIDE)
     case newton_path_avx512:
-      divided_differences_avx512(x, y, n, c);
-      break;
+      newton_interpolate_avx512(x, y, n, t, result);
+      return;
+    case newton_path_avx512vl:
+      newton_interpolate_avx512vl(x, y, n, t, result);
+      return;
     case newton_path_avx2:
       divided_differences_avx2(x, y, n, c);
       break;

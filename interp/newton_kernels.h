@@ -15,4 +15,16 @@ void divided_differences_avx2(const node_array& x, const node_array& y, const in
                               node_array& c);
 void divided_differences_avx512(const node_array& x, const node_array& y, const int32_t& n,
                                 node_array& c);
+void divided_differences_avx512vl(const node_array& x, const node_array& y, const int32_t& n,
+                                  node_array& c);
+
+// The whole of newton_interpolate on the AVX-512 paths: the table in registers, evaluated
+// from them.
+void newton_interpolate_avx512(const node_array& x, const node_array& y, const int32_t& n,
+                               const double& t, double& result);
+void newton_interpolate_avx512vl(const node_array& x, const node_array& y, const int32_t& n,
+                                 const double& t, double& result);
+
+// True when the table takes clearly less time at 512 bits than at 256 here (measured).
+bool avx512_full_width_divides_faster();
 #endif

@@ -1,5 +1,7 @@
 #include "interp/newton_path.h"
 
+#include "interp/newton_kernels.h"
+
 #include <cpuid.h>
 
 #include <cstdlib>
@@ -9,6 +11,8 @@ namespace {
 
 // -1 until the first call of newton_path.
 int32_t current_path = -1;
+// -1 until measured: 1 when 512-bit divisions pay here, else 0.
+int32_t full_width_pays = -1;
 
 // The state components the operating system saves on a context switch (XCR0).
 uint64_t saved_state() {
@@ -29,9 +33,11 @@ bool cpu_supports(const int32_t& path) {
   if ((state & xmm_ymm) != xmm_ymm) return false;
   if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
   if (path == newton_path_avx2) return (b & bit_AVX2) != 0;
-  // Opmask, upper halves of ZMM0-15 and ZMM16-31.
+  // Opmask, upper halves of ZMM0-15 and ZMM16-31: saved for either width, since the
+  // 256-bit path uses the masks and registers 16-31.
   const uint64_t zmm = 0xE0;
-  if (path == newton_path_avx512) return (b & bit_AVX512F) != 0 && (state & zmm) == zmm;
+  if (path == newton_path_avx512 || path == newton_path_avx512vl)
+    return (b & bit_AVX512F) != 0 && (b & bit_AVX512VL) != 0 && (state & zmm) == zmm;
   return false;
 }
 
@@ -51,6 +57,7 @@ bool newton_path_available(const int32_t& path) {
       return cpu_supports(path);
 #if defined(RUNGE_NEWTON_WIDE)
     case newton_path_avx2:
+    case newton_path_avx512vl:
     case newton_path_avx512:
       return cpu_supports(path);
 #endif
@@ -60,7 +67,13 @@ bool newton_path_available(const int32_t& path) {
 }
 
 int32_t newton_best_path() {
-  for (int32_t path = newton_path_avx512; path > newton_path_scalar; --path)
+#if defined(RUNGE_NEWTON_WIDE)
+  if (newton_path_available(newton_path_avx512)) {
+    if (full_width_pays < 0) full_width_pays = avx512_full_width_divides_faster() ? 1 : 0;
+    return full_width_pays ? newton_path_avx512 : newton_path_avx512vl;
+  }
+#endif
+  for (int32_t path = newton_path_avx2; path > newton_path_scalar; --path)
     if (newton_path_available(path)) return path;
   return newton_path_scalar;
 }
@@ -83,6 +96,8 @@ const char* newton_path_name(const int32_t& path) {
       return "sse2";
     case newton_path_avx2:
       return "avx2";
+    case newton_path_avx512vl:
+      return "avx512vl";
     case newton_path_avx512:
       return "avx512";
     default:
@@ -91,7 +106,7 @@ const char* newton_path_name(const int32_t& path) {
 }
 
 int32_t newton_path_code(const char* name) {
-  for (int32_t path = newton_path_scalar; path <= newton_path_avx512; ++path)
+  for (int32_t path = newton_path_scalar; path < newton_path_count; ++path)
     if (std::strcmp(name, newton_path_name(path)) == 0) return path;
   return -1;
 }

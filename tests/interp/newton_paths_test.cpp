@@ -30,6 +30,8 @@ kernel kernel_of(int32_t path) {
 #if defined(RUNGE_NEWTON_WIDE)
     case newton_path_avx2:
       return divided_differences_avx2;
+    case newton_path_avx512vl:
+      return divided_differences_avx512vl;
     case newton_path_avx512:
       return divided_differences_avx512;
 #endif
@@ -38,7 +40,8 @@ kernel kernel_of(int32_t path) {
   }
 }
 
-constexpr int32_t vector_paths[] = {newton_path_sse2, newton_path_avx2, newton_path_avx512};
+constexpr int32_t vector_paths[] = {newton_path_sse2, newton_path_avx2, newton_path_avx512vl,
+                                    newton_path_avx512};
 
 // The experiment's nodes and Runge samples.
 void experiment_inputs(int32_t type, int32_t n, node_array& x, node_array& y) {
@@ -161,28 +164,37 @@ INSTANTIATE_TEST_SUITE_P(EveryVectorPath, NewtonPaths, testing::ValuesIn(vector_
                          });
 
 TEST(NewtonPathChoice, NamesAndCodesRoundTrip) {
-  for (int32_t path : {newton_path_scalar, newton_path_sse2, newton_path_avx2, newton_path_avx512})
+  for (int32_t path = newton_path_scalar; path < newton_path_count; ++path)
     EXPECT_EQ(newton_path_code(newton_path_name(path)), path);
   EXPECT_EQ(newton_path_code("avx"), -1);
   EXPECT_EQ(newton_path_code(""), -1);
   EXPECT_STREQ(newton_path_name(7), "unknown");
 }
 
-TEST(NewtonPathChoice, AnUnavailablePathFallsBackToTheWidest) {
+TEST(NewtonPathChoice, AnUnavailablePathFallsBackToTheBest) {
   const int32_t saved = newton_path();
   EXPECT_TRUE(newton_path_available(newton_path_scalar));
   EXPECT_TRUE(newton_path_available(newton_path_sse2));  // the baseline of every target
   EXPECT_FALSE(newton_path_available(-1));
-  EXPECT_FALSE(newton_path_available(4));
+  EXPECT_FALSE(newton_path_available(newton_path_count));
   const int32_t best = newton_best_path();
   EXPECT_TRUE(newton_path_available(best));
-  for (int32_t path = best + 1; path <= newton_path_avx512; ++path)
-    EXPECT_FALSE(newton_path_available(path));
-  EXPECT_EQ(newton_use_path(4), best);
+  // The best path is of the widest instruction set here: either AVX-512 width if it has
+  // AVX-512 (the two are available together), else the widest one there is.
+  const bool avx512 = newton_path_available(newton_path_avx512);
+  EXPECT_EQ(newton_path_available(newton_path_avx512vl), avx512);
+  if (avx512) {
+    EXPECT_TRUE(best == newton_path_avx512 || best == newton_path_avx512vl) << best;
+  } else {
+    for (int32_t path = best + 1; path < newton_path_count; ++path)
+      EXPECT_FALSE(newton_path_available(path)) << path;
+  }
+  EXPECT_EQ(newton_best_path(), best);  // measured once, the same choice after
+  EXPECT_EQ(newton_use_path(newton_path_count), best);
   EXPECT_EQ(newton_path(), best);
   EXPECT_EQ(newton_use_path(newton_path_scalar), newton_path_scalar);
   EXPECT_EQ(newton_path(), newton_path_scalar);
-  std::printf("widest path here: %s\n", newton_path_name(best));
+  std::printf("best path here: %s\n", newton_path_name(best));
   newton_use_path(saved);
 }
 
