@@ -3,12 +3,30 @@
 #include <windows.h>
 
 #include "aview/aview.h"
+#include "aview/frame/frame_window.h"
 #include "aview/session/viewer_session.h"
+#include "aview/win32/handles.h"
 
 namespace {
 
 void report(int32_t* status, int32_t value) {
   if (status != nullptr) *status = value;
+}
+
+// The classes, common controls and font a first viewer needs, made while the program sets
+// itself up. The thread runs once the loader lets go; it keeps the library loaded until done.
+DWORD WINAPI prepare(void*) {
+  aview::prepare_frames();
+  FreeLibraryAndExitThread(aview::this_module(), 0);
+}
+
+void prepare_in_background() {
+  HMODULE held = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&prepare), &held))
+    return;
+  HANDLE thread = CreateThread(nullptr, 0, prepare, nullptr, 0, nullptr);
+  if (thread != nullptr) CloseHandle(thread);
 }
 
 }  // namespace
@@ -39,7 +57,8 @@ void FAGLCLOSE(agl_descriptor* descriptor, int32_t* status) {
   report(status, aview::viewer_session::instance().close(descriptor));
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) prepare_in_background();
   return TRUE;
 }
 

@@ -59,19 +59,37 @@ window_place reachable(const window_place& place) {
           moved.bottom - offset.y, place.maximized};
 }
 
-void place_beside_active(HWND window, int dpi) {
-  HWND active = users_window(window);
-  if (active == nullptr) return;
-  RECT active_rect{}, own{};
-  if (!GetWindowRect(active, &active_rect) || !GetWindowRect(window, &own)) return;
+std::optional<RECT> place_beside_active(HWND self, int width, int height, int dpi) {
+  HWND active = users_window(self);
+  if (active == nullptr) return std::nullopt;
+  RECT active_rect{};
+  if (!GetWindowRect(active, &active_rect)) return std::nullopt;
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  if (!GetMonitorInfoW(MonitorFromRect(&active_rect, MONITOR_DEFAULTTONEAREST), &info)) return;
+  if (!GetMonitorInfoW(MonitorFromRect(&active_rect, MONITOR_DEFAULTTONEAREST), &info))
+    return std::nullopt;
   const screen_rect place =
-      beside(from(active_rect), own.right - own.left, own.bottom - own.top, from(info.rcWork),
-             scale(min_width, dpi), scale(min_height, dpi), scale(cascade, dpi));
-  SetWindowPos(window, nullptr, place.left, place.top, place.width(), place.height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+      beside(from(active_rect), width, height, from(info.rcWork), scale(min_width, dpi),
+             scale(min_height, dpi), scale(cascade, dpi));
+  return RECT{place.left, place.top, place.right, place.bottom};
+}
+
+void place_beside_active(HWND window, int dpi) {
+  RECT own{};
+  if (!GetWindowRect(window, &own)) return;
+  const std::optional<RECT> place =
+      place_beside_active(window, own.right - own.left, own.bottom - own.top, dpi);
+  if (!place) return;
+  SetWindowPos(window, nullptr, place->left, place->top, place->right - place->left,
+               place->bottom - place->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int dpi_beside_active() {
+  if (HWND active = users_window(nullptr)) return window_dpi(active);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace aview

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "aview/core/view_memory.h"
 
 namespace aview {
@@ -15,5 +17,11 @@ window_place reachable(const window_place& place);
 // active window, else the foreground window if it belongs to this process. Without either
 // the window stays where it is.
 void place_beside_active(HWND window, int dpi);
+// That place for a window of this size, which need not exist yet (self: the window or
+// nullptr); nothing when there is no window to go beside.
+std::optional<RECT> place_beside_active(HWND self, int width, int height, int dpi);
+// The DPI a new window placed beside the user's window will most likely get: that window's,
+// else the system's.
+int dpi_beside_active();
 
 }  // namespace aview

@@ -34,6 +34,7 @@ struct frame_state {
   HWND status = nullptr;
   gdi_object<HFONT> font;
   int refresh_count = 0;
+  bool first_show = false;       // inside the ShowWindow that maps the frame
   bool alt_chord_taken = false;  // an Alt shortcut ran; the release of Alt is not for the menu
 
   view& shown() const { return *views[current]; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "aview/frame/frame_actions.h"
@@ -12,8 +13,10 @@
 #include "aview/frame/frame_state.h"
 #include "aview/frame/keyboard_hook.h"
 #include "aview/frame/messages.h"
+#include "aview/views/table/table_window.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/fonts.h"
+#include "aview/win32/handles.h"
 #include "aview/win32/text.h"
 
 namespace aview {
@@ -290,6 +293,11 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCACTIVATE:
+      // The first show paints the whole frame right after; an active caption drawn before
+      // it would be drawn twice.
+      if (s->first_show) return DefWindowProcW(window, message, wparam, -1);
+      break;
     case WM_DPICHANGED:
       on_dpi_changed(*s, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -384,25 +392,53 @@ void switch_view(frame_state& s, std::size_t index) {
   update_commands(s);
 }
 
+void prepare_frames() {
+  register_frame_class();
+  register_table_class();
+  // The first text in the message font loads the face; done here, the frame's does not wait.
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const gdi_object<HFONT> font(create_ui_font(dpi));
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return;
+  {
+    selection selected(dc, font.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"Table 0123456789.-+e", 20, &size);
+  }
+  DeleteDC(dc);
+}
+
 HWND create_frame(const frame_args& args) {
   if (!register_frame_class() || args.source == nullptr || args.memory == nullptr) return nullptr;
   dpi_awareness_scope per_monitor;
   creation made{&args, make_command_table(args.views)};
   HMENU menu = build_menu(made.commands);
-  HWND window = CreateWindowExW(0, frame_class_name, untitled,
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                default_width, default_height, nullptr, menu, this_module(), &made);
+  // Made at its size and place beside the user's window, so that it is laid out once.
+  const int dpi = dpi_beside_active();
+  const int width = scale(default_width, dpi), height = scale(default_height, dpi);
+  const std::optional<RECT> place = place_beside_active(nullptr, width, height, dpi);
+  HWND window = CreateWindowExW(
+      0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+      place ? place->left : CW_USEDEFAULT, place ? place->top : CW_USEDEFAULT,
+      place ? place->right - place->left : width, place ? place->bottom - place->top : height,
+      nullptr, menu, this_module(), &made);
   if (window == nullptr) {
     DestroyMenu(menu);  // a window that was never made does not take its menu
     return nullptr;
   }
   frame_state* s = frame_of(window);
-  if (s->dpi != 96)
+  // Another monitor's DPI than guessed: the size and place for that one.
+  const bool guessed = s->dpi == dpi;
+  if (!guessed)
     SetWindowPos(window, nullptr, 0, 0, scale(default_width, s->dpi), scale(default_height, s->dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_title(*s);
-  if (!apply_memory(*s)) place_beside_active(window, s->dpi);
+  if (!apply_memory(*s) && !guessed) place_beside_active(window, s->dpi);
+  s->first_show = true;
   ShowWindow(window, SW_SHOWNORMAL);
+  s->first_show = false;
   UpdateWindow(window);
   return window;
 }

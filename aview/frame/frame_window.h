@@ -45,6 +45,9 @@ struct frame_args {
   std::wstring* save_folder = nullptr;  // the last folder saved into, shared by the frames
 };
 
+// What the first frame of a process would do before it can show, done ahead from any
+// thread: the common controls and window classes, and the first use of the font.
+void prepare_frames();
 // Opens the window in the first view (or the one remembered for the name) and shows it.
 // Returns nullptr on failure.
 HWND create_frame(const frame_args& args);

@@ -3,6 +3,8 @@
 // Drives runge.exe beside the real AView110.dll; each run starts a fresh process. Prints one
 // line per figure: name, median, best and worst of the runs, in milliseconds.
 //   runge-latency [RUNS]       the figures
+//   runge-latency floor [RUNS] the same two timings for a bare program beside it that opens one
+//                               top-level window of the viewer's size, or that and a small one
 //   runge-latency hold SECONDS  Apply at degree 10, print "holding", keep the wait dialog
 //                               open that long, then OK and Exit (for tools/idle-cpu)
 #include <windows.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,96 @@ void report(const char* name, std::vector<double> values) {
               values.front(), values.back(), n);
 }
 
+struct window_search {
+  DWORD process;
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<window_search*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t title[64] = L"";
+  GetWindowTextW(window, title, 64);
+  if (process != search.process || lstrcmpW(title, search.title) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+HWND find_window(DWORD process, const wchar_t* title) {
+  window_search search{process, title, nullptr};
+  EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool poll(HANDLE process, const std::function<bool()>& condition) {
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!condition()) {
+    if (GetTickCount64() >= deadline) return false;
+    if (WaitForSingleObject(process, 2) == WAIT_OBJECT_0) return false;
+  }
+  return true;
+}
+
+// One run of the bare program: start to its window painted, then the message to the
+// windows it opens painted.
+bool one_floor_run(int windows, double& start_to_window, double& opened, std::string& failure) {
+  std::string exe = program_directory(viewer_library::real);
+  exe = exe.substr(0, exe.find_last_of("\\")) + "\\runge-latency-floor.exe";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const double started = now_ms();
+  if (!CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    failure = "cannot start " + exe;
+    return false;
+  }
+  HWND main = nullptr, viewer = nullptr, wait = nullptr;
+  bool ok = poll(info.hProcess, [&] {
+    if (main == nullptr) main = find_window(info.dwProcessId, L"Floor");
+    return painted(main);
+  });
+  start_to_window = now_ms() - started;
+  const double posted = now_ms();
+  if (ok) PostMessageW(main, WM_APP, static_cast<WPARAM>(windows), 0);
+  ok = ok && poll(info.hProcess, [&] {
+         if (viewer == nullptr) viewer = find_window(info.dwProcessId, L"Floor viewer");
+         if (windows == 2 && wait == nullptr) wait = find_window(info.dwProcessId, L"Floor wait");
+         return painted(viewer) && (windows == 1 || painted(wait));
+       });
+  opened = now_ms() - posted;
+  if (!ok) failure = "the bare program's windows were not painted";
+  if (main != nullptr) PostMessageW(main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0)
+    TerminateProcess(info.hProcess, 1);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return ok;
+}
+
+int floor_figures(int runs) {
+  std::vector<double> start, one, two;
+  for (int i = 0; i <= runs; ++i) {
+    double started = 0, opened = 0;
+    std::string failure;
+    for (int windows : {1, 2}) {
+      if (!one_floor_run(windows, started, opened, failure)) {
+        std::fprintf(stderr, "runge-latency: floor run %d: %s\n", i, failure.c_str());
+        return 1;
+      }
+      if (i == 0) continue;
+      if (windows == 1) start.push_back(started);
+      (windows == 1 ? one : two).push_back(opened);
+    }
+  }
+  report("bare start to window", start);
+  report("bare one window", one);
+  report("bare two windows", two);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +210,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runge-latency: %s\n", failure.c_str());
     return 1;
   }
+  if (argc >= 2 && std::string(argv[1]) == "floor")
+    return floor_figures(argc > 2 ? std::max(1, std::atoi(argv[2])) : 7);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   std::vector<double> start, apply, ok;
   for (int i = 0; i <= runs; ++i) {

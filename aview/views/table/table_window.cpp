@@ -266,7 +266,7 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
-HWND create_table_view(HWND parent, int id) {
+bool register_table_class() {
   static const bool registered = [] {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
@@ -277,7 +277,11 @@ HWND create_table_view(HWND parent, int id) {
     window_class.lpszClassName = table_class_name;
     return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   }();
-  if (!registered) return nullptr;
+  return registered;
+}
+
+HWND create_table_view(HWND parent, int id) {
+  if (!register_table_class()) return nullptr;
   return CreateWindowExW(
       0, table_class_name, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0,
       0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(), nullptr);

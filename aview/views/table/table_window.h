@@ -11,6 +11,8 @@
 
 namespace aview {
 
+// Registers the window class (once, from any thread); create_table_view does it if need be.
+bool register_table_class();
 HWND create_table_view(HWND parent, int id);
 
 // The snapshot must stay valid until the next call or the window's end; nullptr clears.
