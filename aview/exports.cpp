@@ -25,6 +25,8 @@ void prepare_in_background() {
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                           reinterpret_cast<LPCWSTR>(&prepare), &held))
     return;
+  // Without a thread the reference stays: the library then lives as long as the process,
+  // which is better than FreeLibrary inside DllMain.
   HANDLE thread = CreateThread(nullptr, 0, prepare, nullptr, 0, nullptr);
   if (thread != nullptr) CloseHandle(thread);
 }
