@@ -35,7 +35,9 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
   which_ = which;
   levels_.clear();
   invalid_.clear();
+  census_ = {};
   if (n == 0) return;
+  value_census& seen = census_;
   constexpr std::size_t block = std::size_t{1} << first_level;
   std::vector<extremes> finest((n + block - 1) / block);
   const bool positive = which == validity::positive;
@@ -49,6 +51,16 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
         invalid_.push_back(static_cast<uint32_t>(i));
         continue;
       }
+      ++seen.valid;
+      if (v > 0)
+        seen.any_positive = true;
+      else
+        ++seen.not_positive;
+      if (v < 0) seen.any_negative = true;
+      const double a = std::abs(v);
+      seen.max_abs = std::max(seen.max_abs, a);
+      if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero))
+        seen.min_abs_nonzero = a;
       // In order, so strict comparisons keep the earliest of equal values.
       if (e.low == none) {
         e.low = e.high = static_cast<uint32_t>(i), lo = hi = v;
