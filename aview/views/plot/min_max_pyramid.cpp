@@ -41,36 +41,72 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
   constexpr std::size_t block = std::size_t{1} << first_level;
   std::vector<extremes> finest((n + block - 1) / block);
   const bool positive = which == validity::positive;
+  // Running census of whole valid blocks, in registers: +inf stands for no nonzero yet.
+  double max_abs = 0, min_nonzero = INFINITY;
+  std::size_t not_positive = 0, whole = 0;
+  bool any_positive = false, any_negative = false;
   for (std::size_t j = 0; j < finest.size(); ++j) {
     extremes e;
+    const std::size_t begin = j * block, end = std::min(n, begin + block);
+    const double* v = values + begin;
+    bool all_valid = end - begin == block;
+    for (std::size_t i = 0; i < block && all_valid; ++i)
+      all_valid = std::isfinite(v[i]) && (!positive || v[i] > 0);
+    if (all_valid) {
+      // The common block: the least and greatest value first, then the first place of each,
+      // which is what strict comparisons in order keep.
+      double lo = v[0], hi = v[0];
+      for (std::size_t i = 1; i < block; ++i) lo = std::min(lo, v[i]), hi = std::max(hi, v[i]);
+      std::size_t low = 0, high = 0;
+      while (!(v[low] == lo)) ++low;
+      while (!(v[high] == hi)) ++high;
+      e.low = static_cast<uint32_t>(begin + low), e.high = static_cast<uint32_t>(begin + high);
+      for (std::size_t i = 0; i < block; ++i) {
+        const double a = std::abs(v[i]);
+        max_abs = std::max(max_abs, a);
+        min_nonzero = a > 0 && a < min_nonzero ? a : min_nonzero;
+        not_positive += v[i] > 0 ? 0 : 1;
+      }
+      any_positive = any_positive || hi > 0;
+      any_negative = any_negative || lo < 0;
+      ++whole;
+      finest[j] = e;
+      continue;
+    }
     double lo = 0, hi = 0;
-    const std::size_t end = std::min(n, (j + 1) * block);
-    for (std::size_t i = j * block; i < end; ++i) {
-      const double v = values[i];
-      if (!std::isfinite(v) || (positive && !(v > 0))) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const double x = values[i];
+      if (!std::isfinite(x) || (positive && !(x > 0))) {
         invalid_.push_back(static_cast<uint32_t>(i));
         continue;
       }
       ++seen.valid;
-      if (v > 0)
+      if (x > 0)
         seen.any_positive = true;
       else
         ++seen.not_positive;
-      if (v < 0) seen.any_negative = true;
-      const double a = std::abs(v);
+      if (x < 0) seen.any_negative = true;
+      const double a = std::abs(x);
       seen.max_abs = std::max(seen.max_abs, a);
       if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero))
         seen.min_abs_nonzero = a;
       // In order, so strict comparisons keep the earliest of equal values.
       if (e.low == none) {
-        e.low = e.high = static_cast<uint32_t>(i), lo = hi = v;
+        e.low = e.high = static_cast<uint32_t>(i), lo = hi = x;
         continue;
       }
-      if (v < lo) e.low = static_cast<uint32_t>(i), lo = v;
-      if (v > hi) e.high = static_cast<uint32_t>(i), hi = v;
+      if (x < lo) e.low = static_cast<uint32_t>(i), lo = x;
+      if (x > hi) e.high = static_cast<uint32_t>(i), hi = x;
     }
     finest[j] = e;
   }
+  seen.valid += whole * block;
+  seen.not_positive += not_positive;
+  seen.any_positive = seen.any_positive || any_positive;
+  seen.any_negative = seen.any_negative || any_negative;
+  seen.max_abs = std::max(seen.max_abs, max_abs);
+  if (min_nonzero < INFINITY && (seen.min_abs_nonzero == 0 || min_nonzero < seen.min_abs_nonzero))
+    seen.min_abs_nonzero = min_nonzero;
   levels_.push_back(std::move(finest));
   while (levels_.back().size() > 1) {
     const std::vector<extremes>& below = levels_.back();
