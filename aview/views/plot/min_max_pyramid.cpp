@@ -39,7 +39,23 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
   if (n == 0) return;
   value_census& seen = census_;
   constexpr std::size_t block = std::size_t{1} << first_level;
-  std::vector<extremes> finest((n + block - 1) / block);
+  // Every level sized first: a pair of blocks goes up as soon as its second one is done,
+  // while the values its extremes point at are still in the cache.
+  for (std::size_t size = (n + block - 1) / block;; size = (size + 1) / 2) {
+    levels_.emplace_back(size);
+    if (size == 1) break;
+  }
+  std::vector<std::size_t> done(levels_.size(), 0);  // per level, the blocks gone up so far
+  std::vector<extremes>& finest = levels_[0];
+  auto climb = [&](std::size_t j) {
+    for (std::size_t l = 0; (j & 1) != 0 && l + 1 < levels_.size(); ++l) {
+      extremes& up = levels_[l + 1][j / 2];
+      up = levels_[l][j - 1];
+      take(up, levels_[l][j]);
+      done[l + 1] = j / 2 + 1;
+      j /= 2;
+    }
+  };
   const bool positive = which == validity::positive;
   // Running census of whole valid blocks, in registers: +inf stands for no nonzero yet.
   double max_abs = 0, min_nonzero = INFINITY;
@@ -50,27 +66,41 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
     const std::size_t begin = j * block, end = std::min(n, begin + block);
     const double* v = values + begin;
     bool all_valid = end - begin == block;
-    for (std::size_t i = 0; i < block && all_valid; ++i)
-      all_valid = std::isfinite(v[i]) && (!positive || v[i] > 0);
     if (all_valid) {
-      // The common block: the least and greatest value first, then the first place of each,
-      // which is what strict comparisons in order keep.
-      double lo = v[0], hi = v[0];
-      for (std::size_t i = 1; i < block; ++i) lo = std::min(lo, v[i]), hi = std::max(hi, v[i]);
+      bool ok = true;  // no early exit: the eight tests go together
+      for (std::size_t i = 0; i < block; ++i) ok &= std::isfinite(v[i]) & (!positive | (v[i] > 0));
+      all_valid = ok;
+    }
+    if (all_valid) {
+      // The common block: the least and greatest value in pairs, then the first place of
+      // each, which is what strict comparisons in order keep.
+      const double lo = std::min(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])),
+                                 std::min(std::min(v[4], v[5]), std::min(v[6], v[7])));
+      const double hi = std::max(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])),
+                                 std::max(std::max(v[4], v[5]), std::max(v[6], v[7])));
       std::size_t low = 0, high = 0;
       while (!(v[low] == lo)) ++low;
       while (!(v[high] == hi)) ++high;
       e.low = static_cast<uint32_t>(begin + low), e.high = static_cast<uint32_t>(begin + high);
-      for (std::size_t i = 0; i < block; ++i) {
-        const double a = std::abs(v[i]);
-        max_abs = std::max(max_abs, a);
-        min_nonzero = a > 0 && a < min_nonzero ? a : min_nonzero;
-        not_positive += v[i] > 0 ? 0 : 1;
+      // The census from the extremes where the block keeps to one side of zero.
+      max_abs = std::max(max_abs, std::max(std::abs(lo), std::abs(hi)));
+      if (lo > 0) {
+        min_nonzero = std::min(min_nonzero, lo);
+      } else if (hi < 0) {
+        min_nonzero = std::min(min_nonzero, -hi);
+        not_positive += block;
+      } else {
+        for (std::size_t i = 0; i < block; ++i) {
+          const double a = std::abs(v[i]);
+          if (a > 0 && a < min_nonzero) min_nonzero = a;
+          not_positive += v[i] > 0 ? 0 : 1;
+        }
       }
       any_positive = any_positive || hi > 0;
       any_negative = any_negative || lo < 0;
       ++whole;
       finest[j] = e;
+      climb(j);
       continue;
     }
     double lo = 0, hi = 0;
@@ -99,6 +129,7 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
       if (x > hi) e.high = static_cast<uint32_t>(i), hi = x;
     }
     finest[j] = e;
+    climb(j);
   }
   seen.valid += whole * block;
   seen.not_positive += not_positive;
@@ -107,15 +138,14 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
   seen.max_abs = std::max(seen.max_abs, max_abs);
   if (min_nonzero < INFINITY && (seen.min_abs_nonzero == 0 || min_nonzero < seen.min_abs_nonzero))
     seen.min_abs_nonzero = min_nonzero;
-  levels_.push_back(std::move(finest));
-  while (levels_.back().size() > 1) {
-    const std::vector<extremes>& below = levels_.back();
-    std::vector<extremes> up((below.size() + 1) / 2);
-    for (std::size_t j = 0; j < up.size(); ++j) {
+  // The ends that had no second block: bottom up, from the first block not yet gone up.
+  for (std::size_t l = 0; l + 1 < levels_.size(); ++l) {
+    const std::vector<extremes>& below = levels_[l];
+    std::vector<extremes>& up = levels_[l + 1];
+    for (std::size_t j = done[l + 1]; j < up.size(); ++j) {
       up[j] = below[2 * j];
       if (2 * j + 1 < below.size()) take(up[j], below[2 * j + 1]);
     }
-    levels_.push_back(std::move(up));
   }
 }
 
