@@ -162,9 +162,8 @@ constexpr std::size_t dense = 16;
 
 }  // namespace
 
-void build_polylines(const series_values& x, const series_values& y,
-                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
-                     bool per_column) {
+void build_polylines(const series_values& x, const series_values& y, const axis_transform& t,
+                     const view_mapping& m, double margin, polylines& out, bool per_column) {
   line_builder b(widened(m, margin), out, per_column);
   const std::size_t n = std::min(x.size(), y.size());
   const bool linear = t.scale == y_scale::linear;
