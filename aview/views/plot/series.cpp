@@ -1,5 +1,6 @@
 #include "aview/views/plot/series.h"
 
+#include <cmath>
 #include <utility>
 
 namespace aview::plot {
@@ -15,7 +16,8 @@ series_values::series_values(const series_values& other)
       holds_(other.holds_),
       at_(other.holds_ ? held_.data() : other.at_),
       n_(other.n_),
-      first_(other.first_) {}
+      first_(other.first_),
+      rising_(other.rising_) {}
 
 series_values& series_values::operator=(const series_values& other) {
   if (this != &other) *this = series_values(other);
@@ -27,7 +29,8 @@ series_values::series_values(series_values&& other) noexcept
       holds_(other.holds_),
       at_(other.holds_ ? held_.data() : other.at_),
       n_(other.n_),
-      first_(other.first_) {
+      first_(other.first_),
+      rising_(other.rising_) {
   other = series_values();
 }
 
@@ -38,9 +41,17 @@ series_values& series_values::operator=(series_values&& other) noexcept {
   at_ = holds_ ? held_.data() : other.at_;
   n_ = other.n_;
   first_ = other.first_;
+  rising_ = other.rising_;
   other.held_.clear();
   other.holds_ = false, other.at_ = nullptr, other.n_ = 0, other.first_ = 0;
+  other.rising_ = false;
   return *this;
+}
+
+series_values series_values::rising(std::vector<double> held) {
+  series_values v(std::move(held));
+  v.rising_ = true;
+  return v;
 }
 
 series_values series_values::in_place(const double* values, std::size_t n) {
@@ -67,6 +78,7 @@ void series_values::push_back(double v) {
   held_.push_back(v);
   at_ = held_.data();
   n_ = held_.size();
+  rising_ = false;
 }
 
 namespace {
@@ -107,21 +119,38 @@ plot_series make_series(const array_snapshot& data, plot_mode mode, bool in_plac
 
   const bool against_row_one = mode == plot_mode::vector && data.rows >= 2;
   if (against_row_one) {
-    s.x = take_row(data, 0, in_place);
+    // One pass over the columns for x and every curve, x's order seen on the way.
+    const auto rows = static_cast<std::size_t>(data.rows);
+    std::vector<std::vector<double>> row(rows);
+    for (std::vector<double>& r : row) r.reserve(n);
+    bool rising = true;
+    const double* in = data.values.data();
+    for (std::size_t c = 0; c < n; ++c, in += rows) {
+      const double x = in[0];
+      rising = rising && std::isfinite(x) && (c == 0 || !(x < row[0].back()));
+      for (std::size_t r = 0; r < rows; ++r) row[r].push_back(in[r]);
+    }
+    s.x = rising ? series_values::rising(std::move(row[0])) : series_values(std::move(row[0]));
     s.x_label = rows_label(data.row_lower, data.row_lower);
-  } else {
-    // The column index, exactly as a double: first + i, both whole numbers far below 2^53.
-    s.x = series_values::counting(static_cast<double>(s.first_column), n);
-    s.x_label = "column";
+    for (std::size_t r = 1; r < rows; ++r) {
+      curve k;
+      k.row = int64_t{data.row_lower} + static_cast<int64_t>(r);
+      k.y = series_values(std::move(row[r]));
+      s.curves.push_back(std::move(k));
+    }
+    s.y_label = rows_label(int64_t{data.row_lower} + 1, int64_t{data.row_lower} + data.rows - 1);
+    return s;
   }
-  const int32_t first = against_row_one ? 1 : 0;
-  for (int32_t r = first; r < data.rows; ++r) {
+  // The column index, exactly as a double: first + i, both whole numbers far below 2^53.
+  s.x = series_values::counting(static_cast<double>(s.first_column), n);
+  s.x_label = "column";
+  for (int32_t r = 0; r < data.rows; ++r) {
     curve k;
     k.row = int64_t{data.row_lower} + r;
     k.y = take_row(data, r, in_place);
     s.curves.push_back(std::move(k));
   }
-  s.y_label = rows_label(int64_t{data.row_lower} + first, int64_t{data.row_lower} + data.rows - 1);
+  s.y_label = rows_label(data.row_lower, int64_t{data.row_lower} + data.rows - 1);
   return s;
 }
 

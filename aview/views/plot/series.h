@@ -27,6 +27,8 @@ class series_values {
   series_values(series_values&& other) noexcept;
   series_values& operator=(series_values&& other) noexcept;
 
+  // Held values known to be finite and never below the one before.
+  static series_values rising(std::vector<double> held);
   static series_values in_place(const double* values, std::size_t n);
   static series_values counting(double first, std::size_t n);
 
@@ -40,6 +42,8 @@ class series_values {
   // Where the values lie in memory; null for counted ones.
   const double* data() const { return at_; }
   bool counted() const { return at_ == nullptr && n_ > 0; }
+  // Known to be finite and never falling without a look (counted, or found so when taken).
+  bool known_rising() const { return counted() || rising_; }
   // Makes the values held here first.
   void push_back(double v);
 
@@ -88,7 +92,8 @@ class series_values {
   bool holds_ = false;
   const double* at_ = nullptr;  // held_.data() when holds_
   std::size_t n_ = 0;
-  double first_ = 0;  // counted: the first value
+  double first_ = 0;     // counted: the first value
+  bool rising_ = false;  // held values found rising when taken
 };
 
 struct curve {

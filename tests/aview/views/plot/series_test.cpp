@@ -9,6 +9,7 @@
 
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/series.h"
+#include "aview/views/plot/series_index.h"
 
 namespace aview::plot {
 namespace {
@@ -55,6 +56,33 @@ TEST(Series, ReadInPlaceCopiedOrCountedGivesTheSnapshotsValues) {
         EXPECT_EQ(s.curves[0].y.data() == a.values.data(), reads_snapshot);
         EXPECT_FALSE(lost_in_place(s, a));
       }
+}
+
+// Row 1 is x of a taller array: whether it rises is seen while the rows are taken, and the
+// index trusts that only while the values stay as taken.
+TEST(Series, XSeenRisingWhenTakenIsWhatTheIndexFinds) {
+  const double nan = std::nan("");
+  const struct {
+    std::vector<double> x;
+    bool rises;
+  } rows[] = {{{1, 2, 2, 3}, true},      {{-5}, true},
+              {{1, 3, 2}, false},        {{1, nan, 2}, false},
+              {{1, 2, HUGE_VAL}, false}, {{-HUGE_VAL, 0}, false},
+              {{0.0, -0.0, 0.0}, true},  {{nan}, false}};
+  for (const auto& r : rows) {
+    array_snapshot a;
+    a.rows = 2, a.columns = static_cast<int32_t>(r.x.size());
+    for (double x : r.x) a.values.push_back(x), a.values.push_back(x * 2);
+    plot_series s = make_series(a, plot_mode::vector, true);
+    EXPECT_EQ(s.x.known_rising(), r.rises) << testing::PrintToString(r.x);
+    EXPECT_EQ(index_of(s).x_rising, r.rises) << testing::PrintToString(r.x);
+    if (!r.rises) continue;
+    s.x.push_back(-1e300);  // no longer rising, and no longer known to
+    forget_index(s);
+    s.curves[0].y.push_back(0);
+    EXPECT_FALSE(s.x.known_rising());
+    EXPECT_FALSE(index_of(s).x_rising);
+  }
 }
 
 TEST(Series, InPlaceValuesThatMovedAreNoticed) {
