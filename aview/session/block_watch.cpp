@@ -59,7 +59,10 @@ void block_watch::watch(HWND frame, uintptr_t base, std::size_t size) {
       *found = {frame, base, size};
   }
   // What was written before the viewer took its copy is in the copy already.
-  if (base != 0) written(reinterpret_cast<const void*>(base), size, WRITE_WATCH_FLAG_RESET);
+  if (base != 0) {
+    written(reinterpret_cast<const void*>(base), size, WRITE_WATCH_FLAG_RESET);
+    ++resets_;
+  }
   start();
 }
 
@@ -118,12 +121,19 @@ bool block_watch::take_written(HWND frame, uintptr_t base, std::size_t size,
     for (entry& e : entries_)
       if (e.frame == frame) e.told = false;
   }
+  return collect(base, size, out);
+}
+
+bool block_watch::collect(uintptr_t base, std::size_t size, std::vector<byte_range>& out) {
+  out.clear();
+  if (base == 0) return false;
+  ++resets_;
   // One address per page is the most there can be.
   pages_.resize(size / 4096 + 2);
   ULONG_PTR count = pages_.size();
   ULONG granularity = 0;
-  if (base == 0 || GetWriteWatch(WRITE_WATCH_FLAG_RESET, reinterpret_cast<void*>(base), size,
-                                 pages_.data(), &count, &granularity) != 0)
+  if (GetWriteWatch(WRITE_WATCH_FLAG_RESET, reinterpret_cast<void*>(base), size, pages_.data(),
+                    &count, &granularity) != 0)
     return false;
   for (ULONG_PTR i = 0; i < count; ++i) {
     const std::size_t from = reinterpret_cast<uintptr_t>(pages_[i]) - base;
@@ -134,6 +144,26 @@ bool block_watch::take_written(HWND frame, uintptr_t base, std::size_t size,
       out.push_back({from, to});
   }
   return true;
+}
+
+uint64_t block_watch::restart_record(HWND frame, uintptr_t base, std::size_t size) {
+  if (base == 0) return 0;
+  {
+    exclusive held(lock_);
+    for (const entry& e : entries_)
+      if (e.base == base && e.frame != frame) return 0;
+  }
+  if (ResetWriteWatch(reinterpret_cast<void*>(base), size) != 0) return 0;
+  return ++resets_;
+}
+
+bool block_watch::written_since(uint64_t& mark, uintptr_t base, std::size_t size,
+                                std::vector<byte_range>& out) {
+  out.clear();
+  if (mark == 0 || mark != resets_) return false;
+  const bool taken = collect(base, size, out);
+  mark = taken ? resets_ : 0;
+  return taken;
 }
 
 void block_watch::look() {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "aview/core/block_registry.h"
@@ -38,6 +39,16 @@ class block_watch {
   // when the block keeps no record of writes: then all of it may have changed.
   bool take_written(HWND frame, uintptr_t base, std::size_t size, std::vector<byte_range>& out);
 
+  // Every reset of a block's record of writes gets the next number; the last one given.
+  uint64_t last_reset() const { return resets_; }
+  // Starts the block's record of writes again and returns its number, for written_since();
+  // 0, and nothing reset, when the watch of another frame than `frame` reads that record.
+  uint64_t restart_record(HWND frame, uintptr_t base, std::size_t size);
+  // The pages written since the reset numbered `mark`, which becomes a new one. False when
+  // the record was reset since by anyone else, or the block keeps none.
+  bool written_since(uint64_t& mark, uintptr_t base, std::size_t size,
+                     std::vector<byte_range>& out);
+
  private:
   struct entry {
     HWND frame;
@@ -45,6 +56,8 @@ class block_watch {
     std::size_t size;
     bool told = false;  // a message is on its way and the frame has not taken the pages yet
   };
+  // The block's written pages as ranges, and its record reset.
+  bool collect(uintptr_t base, std::size_t size, std::vector<byte_range>& out);
   static DWORD WINAPI run(void* self);
   void look();
   void start();
@@ -55,6 +68,7 @@ class block_watch {
   HANDLE stop_event_ = nullptr;
   HANDLE thread_ = nullptr;
   std::vector<void*> pages_;  // take_written's buffer, kept between calls
+  uint64_t resets_ = 0;       // on the thread of the FAGL calls, as every reset
 };
 
 }  // namespace aview

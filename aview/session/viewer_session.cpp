@@ -133,9 +133,12 @@ void viewer_session::end_watch(watched_array& array) {
   frame_data_released(array.frame);
 }
 
-void viewer_session::follow(const watched_array& array) {
+void viewer_session::follow(watched_array& array) {
   if (array.frame == nullptr || array.released) return;
+  const bool current = array.record_mark != 0 && array.record_mark == watch_.last_reset();
   watch_.watch(array.frame, array.block_address, blocks_.size_of(array.block_address));
+  // The watch starts the record again, where the snapshot is up to date.
+  array.record_mark = current ? watch_.last_reset() : 0;
 }
 
 int32_t viewer_session::read(watched_array& array, const agl_descriptor& descriptor) {
@@ -146,11 +149,25 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
     const block_registry::held held(blocks_);
     gone = block_gone(array, held);
     if (!gone) {
+      const bool same_descriptor =
+          std::memcmp(&array.descriptor, &descriptor, sizeof descriptor) == 0;
       array.descriptor = descriptor;
       const block_info block = held.find(descriptor.base);
       array_layout layout;
       status = check_layout(descriptor, block.size, layout);
-      if (status == AGL_STATUS_OK) {
+      // The same block read the same way as last time, its record of writes not taken by
+      // anyone since: only the pages written since are compared (a whole large array is no
+      // copy to make twice between watch and show).
+      const bool known = status == AGL_STATUS_OK && same_descriptor && array.block_serial != 0 &&
+                         array.block_address == descriptor.base &&
+                         array.block_serial == block.serial;
+      if (known && watch_.written_since(array.record_mark, descriptor.base, block.size, written_) &&
+          refresh_written(descriptor.base, layout, array.snapshot, written_) !=
+              written_result::unknown) {
+        array.kept = false;
+      } else if (status == AGL_STATUS_OK) {
+        // Restarted first: a write during the copy is then seen at the next look.
+        array.record_mark = watch_.restart_record(array.frame, descriptor.base, block.size);
         read_array(descriptor.base, layout, array.snapshot);
         array.kept = false;
         array.block_address = descriptor.base;
@@ -177,8 +194,11 @@ bool viewer_session::refresh(watched_array& array) {
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
       // The pages written since the last look, where the block keeps a record of them.
       written_result result = written_result::unknown;
-      if (watch_.take_written(array.frame, descriptor.base, block.size, written_))
+      array.record_mark = 0;
+      if (watch_.take_written(array.frame, descriptor.base, block.size, written_)) {
         result = refresh_written(descriptor.base, layout, array.snapshot, written_);
+        array.record_mark = watch_.last_reset();  // the snapshot holds all up to that reset
+      }
       if (result == written_result::unknown) {
         if (!same_contents(descriptor.base, layout, array.snapshot)) {
           read_array(descriptor.base, layout, array.snapshot);

@@ -7,7 +7,7 @@
 // when they changed, with the views told), at 10^3, 10^5 and 10^7 points of a 2-row and a
 // 1-row array. The Vector view is sized 1280 x 800. Best of several rounds, in milliseconds;
 // run under Wine.
-//   aview_large_bench [MAX_POINTS]
+//   aview_large_bench [MAX_POINTS [ROWS]]   (ROWS 1 or 2: only arrays of that many rows)
 #include <windows.h>
 
 #include <algorithm>
@@ -202,10 +202,14 @@ void run(int32_t rows, int32_t points) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every round opens as the first time: no view remembered for the name.
+  SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", L"-");
   const long max_points = argc > 1 ? std::atol(argv[1]) : 10000000;
+  const long only_rows = argc > 2 ? std::atol(argv[2]) : 0;
   for (long n : {1000L, 100000L, 2000000L, 10000000L}) {
     if (n > max_points) break;
-    for (int32_t rows : {2, 1}) run(rows, static_cast<int32_t>(n));
+    for (int32_t rows : {2, 1})
+      if (only_rows == 0 || only_rows == rows) run(rows, static_cast<int32_t>(n));
   }
   return 0;
 }

@@ -229,6 +229,42 @@ TEST(Watch, WritesOnSinglePagesOfALargeBlockAreSeenAndTheSameBitsAreNot) {
   EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes + 1);
 }
 
+// FAGLSHOW and a new FAGLSTARTWATCH read what the block holds then, also the pages written
+// since the watch last looked, with no tick in between.
+TEST(Watch, WritesBetweenTheCallsShowAtTheNextCall) {
+  held_table table(200000);
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  table.at(2, 100000) = -1.5;  // a page in the middle
+  table.at(1, 200000) = 7.25;  // the last page
+  FAGLSHOW(&table.descriptor, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(aview_test::cell_text(viewer, 1, 99999), L"-1.5");
+  EXPECT_EQ(aview_test::cell_text(viewer, 0, 199999), L"7.25");
+  EXPECT_EQ(aview_test::cell_text(viewer, 1, 99998), L"49999.5");
+
+  const struct {
+    bool watch_again;
+    int32_t row, column;
+    double value;
+    const wchar_t* shown;
+  } writes[] = {{false, 1, 1, 3, L"3"},
+                {true, 2, 100000, 0.125, L"0.125"},
+                {true, 2, 150000, -2, L"-2"},
+                {false, 1, 200000, 1e300, L"1e+300"}};
+  for (const auto& w : writes) {
+    table.at(w.row, w.column) = w.value;
+    if (w.watch_again) FAGLSTARTWATCH(&table.descriptor, &table.status);
+    FAGLSHOW(&table.descriptor, &table.status);
+    ASSERT_EQ(table.status, AGL_STATUS_OK);
+    EXPECT_EQ(aview_test::cell_text(viewer, w.row - 1, w.column - 1), w.shown);
+  }
+  // And the watch still sees a write after them.
+  table.at(2, 7) = 42;
+  EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 6) == L"42"; }));
+}
+
 TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   // Not the program's order, but it must not crash the caller: the window keeps what it had.
   held_table table;

@@ -249,7 +249,21 @@ y_profile profile_y(const plot_series& s) {
 y_profile profile_y(std::span<const plot_series* const> all) {
   y_profile p;
   for (const plot_series* s : all)
-    for (const auto& k : s->curves)
+    for (std::size_t c = 0; c < s->curves.size(); ++c) {
+      const curve& k = s->curves[c];
+      if (!k.y.empty() && k.y.size() == s->points()) {
+        // Counted while the series's index was built (drawing needs it anyway): one pass.
+        const value_census& seen = index_of(*s).y(c, y_scale::linear).census();
+        if (seen.valid == 0) continue;
+        p.any_finite = true;
+        p.any_positive = p.any_positive || seen.any_positive;
+        p.any_negative = p.any_negative || seen.any_negative;
+        p.not_positive += seen.not_positive;
+        p.max_abs = std::max(p.max_abs, seen.max_abs);
+        const double a = seen.min_abs_nonzero;
+        if (a > 0 && (p.min_abs_nonzero == 0 || a < p.min_abs_nonzero)) p.min_abs_nonzero = a;
+        continue;
+      }
       for (double v : k.y) {
         if (!finite(v)) continue;
         p.any_finite = true;
@@ -260,6 +274,7 @@ y_profile profile_y(std::span<const plot_series* const> all) {
         p.max_abs = std::max(p.max_abs, a);
         if (a > 0 && (p.min_abs_nonzero == 0 || a < p.min_abs_nonzero)) p.min_abs_nonzero = a;
       }
+    }
   return p;
 }
 

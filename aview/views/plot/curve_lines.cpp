@@ -162,9 +162,8 @@ constexpr std::size_t dense = 16;
 
 }  // namespace
 
-void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
-                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
-                     bool per_column) {
+void build_polylines(const series_values& x, const series_values& y, const axis_transform& t,
+                     const view_mapping& m, double margin, polylines& out, bool per_column) {
   line_builder b(widened(m, margin), out, per_column);
   const std::size_t n = std::min(x.size(), y.size());
   const bool linear = t.scale == y_scale::linear;
@@ -180,8 +179,8 @@ void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
 
 void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_transform& t,
                            const view_mapping& m, double margin, polylines& out) {
-  const std::vector<double>& x = s.x;
-  const std::vector<double>& y = s.curves[curve].y;
+  const series_values& x = s.x;
+  const series_values& y = s.curves[curve].y;
   const std::size_t n = s.points();
   if (y.size() < n || n == 0) {
     build_polylines(x, y, t, m, margin, out);

@@ -35,39 +35,117 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which)
   which_ = which;
   levels_.clear();
   invalid_.clear();
+  census_ = {};
   if (n == 0) return;
+  value_census& seen = census_;
   constexpr std::size_t block = std::size_t{1} << first_level;
-  std::vector<extremes> finest((n + block - 1) / block);
+  // Every level sized first: a pair of blocks goes up as soon as its second one is done,
+  // while the values its extremes point at are still in the cache.
+  for (std::size_t size = (n + block - 1) / block;; size = (size + 1) / 2) {
+    levels_.emplace_back(size);
+    if (size == 1) break;
+  }
+  std::vector<std::size_t> done(levels_.size(), 0);  // per level, the blocks gone up so far
+  std::vector<extremes>& finest = levels_[0];
+  auto climb = [&](std::size_t j) {
+    for (std::size_t l = 0; (j & 1) != 0 && l + 1 < levels_.size(); ++l) {
+      extremes& up = levels_[l + 1][j / 2];
+      up = levels_[l][j - 1];
+      take(up, levels_[l][j]);
+      done[l + 1] = j / 2 + 1;
+      j /= 2;
+    }
+  };
   const bool positive = which == validity::positive;
+  // Running census of whole valid blocks, in registers: +inf stands for no nonzero yet.
+  double max_abs = 0, min_nonzero = INFINITY;
+  std::size_t not_positive = 0, whole = 0;
+  bool any_positive = false, any_negative = false;
   for (std::size_t j = 0; j < finest.size(); ++j) {
     extremes e;
+    const std::size_t begin = j * block, end = std::min(n, begin + block);
+    const double* v = values + begin;
+    bool all_valid = end - begin == block;
+    if (all_valid) {
+      bool ok = true;  // no early exit: the eight tests go together
+      for (std::size_t i = 0; i < block; ++i) ok &= std::isfinite(v[i]) & (!positive | (v[i] > 0));
+      all_valid = ok;
+    }
+    if (all_valid) {
+      // The common block: the least and greatest value in pairs, then the first place of
+      // each, which is what strict comparisons in order keep.
+      const double lo = std::min(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])),
+                                 std::min(std::min(v[4], v[5]), std::min(v[6], v[7])));
+      const double hi = std::max(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])),
+                                 std::max(std::max(v[4], v[5]), std::max(v[6], v[7])));
+      std::size_t low = 0, high = 0;
+      while (!(v[low] == lo)) ++low;
+      while (!(v[high] == hi)) ++high;
+      e.low = static_cast<uint32_t>(begin + low), e.high = static_cast<uint32_t>(begin + high);
+      // The census from the extremes where the block keeps to one side of zero.
+      max_abs = std::max(max_abs, std::max(std::abs(lo), std::abs(hi)));
+      if (lo > 0) {
+        min_nonzero = std::min(min_nonzero, lo);
+      } else if (hi < 0) {
+        min_nonzero = std::min(min_nonzero, -hi);
+        not_positive += block;
+      } else {
+        for (std::size_t i = 0; i < block; ++i) {
+          const double a = std::abs(v[i]);
+          if (a > 0 && a < min_nonzero) min_nonzero = a;
+          not_positive += v[i] > 0 ? 0 : 1;
+        }
+      }
+      any_positive = any_positive || hi > 0;
+      any_negative = any_negative || lo < 0;
+      ++whole;
+      finest[j] = e;
+      climb(j);
+      continue;
+    }
     double lo = 0, hi = 0;
-    const std::size_t end = std::min(n, (j + 1) * block);
-    for (std::size_t i = j * block; i < end; ++i) {
-      const double v = values[i];
-      if (!std::isfinite(v) || (positive && !(v > 0))) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const double x = values[i];
+      if (!std::isfinite(x) || (positive && !(x > 0))) {
         invalid_.push_back(static_cast<uint32_t>(i));
         continue;
       }
+      ++seen.valid;
+      if (x > 0)
+        seen.any_positive = true;
+      else
+        ++seen.not_positive;
+      if (x < 0) seen.any_negative = true;
+      const double a = std::abs(x);
+      seen.max_abs = std::max(seen.max_abs, a);
+      if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero))
+        seen.min_abs_nonzero = a;
       // In order, so strict comparisons keep the earliest of equal values.
       if (e.low == none) {
-        e.low = e.high = static_cast<uint32_t>(i), lo = hi = v;
+        e.low = e.high = static_cast<uint32_t>(i), lo = hi = x;
         continue;
       }
-      if (v < lo) e.low = static_cast<uint32_t>(i), lo = v;
-      if (v > hi) e.high = static_cast<uint32_t>(i), hi = v;
+      if (x < lo) e.low = static_cast<uint32_t>(i), lo = x;
+      if (x > hi) e.high = static_cast<uint32_t>(i), hi = x;
     }
     finest[j] = e;
+    climb(j);
   }
-  levels_.push_back(std::move(finest));
-  while (levels_.back().size() > 1) {
-    const std::vector<extremes>& below = levels_.back();
-    std::vector<extremes> up((below.size() + 1) / 2);
-    for (std::size_t j = 0; j < up.size(); ++j) {
+  seen.valid += whole * block;
+  seen.not_positive += not_positive;
+  seen.any_positive = seen.any_positive || any_positive;
+  seen.any_negative = seen.any_negative || any_negative;
+  seen.max_abs = std::max(seen.max_abs, max_abs);
+  if (min_nonzero < INFINITY && (seen.min_abs_nonzero == 0 || min_nonzero < seen.min_abs_nonzero))
+    seen.min_abs_nonzero = min_nonzero;
+  // The ends that had no second block: bottom up, from the first block not yet gone up.
+  for (std::size_t l = 0; l + 1 < levels_.size(); ++l) {
+    const std::vector<extremes>& below = levels_[l];
+    std::vector<extremes>& up = levels_[l + 1];
+    for (std::size_t j = done[l + 1]; j < up.size(); ++j) {
       up[j] = below[2 * j];
       if (2 * j + 1 < below.size()) take(up[j], below[2 * j + 1]);
     }
-    levels_.push_back(std::move(up));
   }
 }
 

@@ -17,6 +17,15 @@ enum class validity {
   positive,  // finite and above zero (a log axis has no place for the rest)
 };
 
+// What a build saw of the valid values besides their extremes, in the same pass.
+struct value_census {
+  bool any_positive = false, any_negative = false;
+  std::size_t valid = 0;
+  std::size_t not_positive = 0;  // valid values <= 0
+  double min_abs_nonzero = 0;    // smallest |v| > 0
+  double max_abs = 0;
+};
+
 class min_max_pyramid {
  public:
   static constexpr uint32_t none = UINT32_MAX;
@@ -31,6 +40,7 @@ class min_max_pyramid {
   void build(const double* values, std::size_t n, validity which);
 
   std::size_t size() const { return n_; }
+  const value_census& census() const { return census_; }
   bool valid(std::size_t i) const;
   double value(std::size_t i) const { return values_[i]; }
   // The extremes of the valid elements in [a, b); none where there is none.
@@ -51,6 +61,7 @@ class min_max_pyramid {
   validity which_ = validity::finite;
   std::vector<std::vector<extremes>> levels_;
   std::vector<uint32_t> invalid_;  // ascending
+  value_census census_;
 };
 
 }  // namespace aview::plot

@@ -24,7 +24,7 @@ class search {
       : s_(s), index_(index), t_(t), m_(m), px_(px), py_(py) {}
 
   void curve(std::size_t c) {
-    const std::vector<double>& y = s_.curves[c].y;
+    const series_values& y = s_.curves[c].y;
     const min_max_pyramid& ys = index_.y(c, t_.scale);
     if (ys.levels() == 0) return;
     std::vector<node> stack;
@@ -57,7 +57,7 @@ class search {
  private:
   double u_of(double v) const { return t_.scale == y_scale::linear ? v : t_.forward(v); }
 
-  void push(std::vector<node>& stack, const min_max_pyramid& ys, const std::vector<double>& y,
+  void push(std::vector<node>& stack, const min_max_pyramid& ys, const series_values& y,
             std::size_t level, std::size_t block) {
     const min_max_pyramid::extremes e = ys.level(level)[block];
     if (e.low == min_max_pyramid::none) return;
@@ -84,7 +84,7 @@ class search {
   }
 
   // The points of a finest block, as the scan of every point tests them.
-  void scan(std::size_t c, const std::vector<double>& y, std::size_t block) {
+  void scan(std::size_t c, const series_values& y, std::size_t block) {
     constexpr std::size_t size = std::size_t{1} << min_max_pyramid::first_level;
     const std::size_t end = std::min(s_.points(), (block + 1) * size);
     const view_box& v = m_.view;

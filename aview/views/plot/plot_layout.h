@@ -43,8 +43,8 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
 // show; `lines` is into the cache's polylines.
 struct drawn_curve {
   const polylines* lines;
-  const std::vector<double>* x;
-  const std::vector<double>* y;
+  const series_values* x;
+  const series_values* y;
   uint32_t colour;
   double width;
   bool on_show;

@@ -273,7 +273,7 @@ view_mapping render_plot(HDC target, const RECT& area, const render_input& in, r
 }
 
 void paint_plot(HDC dc, const RECT& area, const array_snapshot& data, const plot_options& options) {
-  plot_series s = make_series(data, options.mode);
+  plot_series s = make_series(data, options.mode, true);
   render_input in;
   in.series = &s;
   in.transform.scale = options.scale;

@@ -32,7 +32,7 @@ bool on_create(HWND hwnd) {
 }
 
 void on_destroy(HWND hwnd) {
-  delete state_of(hwnd);
+  delete reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
 }
 
@@ -312,7 +312,7 @@ void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
   const bool keep_view = s->data != nullptr && data != nullptr && s->mode == mode && !was_fitted;
   s->data = data;
   s->mode = mode;
-  s->series = data ? make_series(*data, mode) : plot_series{};
+  s->series = data ? make_series(*data, mode, true) : plot_series{};
   s->title = data ? visible_name(data->name) : std::wstring();
   s->cache.forget_lines();
   if (build_earlier(*s)) ++s->behind_key;

@@ -11,7 +11,15 @@
 namespace aview::plot {
 
 plot_window_state* state_of(HWND hwnd) {
-  return reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* s = reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // A view that is not on show takes new data only when shown again; should the snapshot's
+  // values have moved meanwhile, it reads them where they are now, never where they were.
+  if (s != nullptr && s->data != nullptr && lost_in_place(s->series, *s->data)) {
+    s->series = make_series(*s->data, s->mode, true);
+    s->cache.forget_lines();
+    s->nearest = {};
+  }
+  return s;
 }
 
 render_input input_of(const plot_window_state& s) {

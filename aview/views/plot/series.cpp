@@ -1,6 +1,86 @@
 #include "aview/views/plot/series.h"
 
+#include <cmath>
+#include <utility>
+
 namespace aview::plot {
+
+series_values::series_values(std::vector<double> held)
+    : held_(std::move(held)), holds_(true), at_(held_.data()), n_(held_.size()) {}
+
+series_values::series_values(std::initializer_list<double> held)
+    : series_values(std::vector<double>(held)) {}
+
+series_values::series_values(const series_values& other)
+    : held_(other.held_),
+      holds_(other.holds_),
+      at_(other.holds_ ? held_.data() : other.at_),
+      n_(other.n_),
+      first_(other.first_),
+      rising_(other.rising_) {}
+
+series_values& series_values::operator=(const series_values& other) {
+  if (this != &other) *this = series_values(other);
+  return *this;
+}
+
+series_values::series_values(series_values&& other) noexcept
+    : held_(std::move(other.held_)),
+      holds_(other.holds_),
+      at_(other.holds_ ? held_.data() : other.at_),
+      n_(other.n_),
+      first_(other.first_),
+      rising_(other.rising_) {
+  other = series_values();
+}
+
+series_values& series_values::operator=(series_values&& other) noexcept {
+  if (this == &other) return *this;
+  held_ = std::move(other.held_);
+  holds_ = other.holds_;
+  at_ = holds_ ? held_.data() : other.at_;
+  n_ = other.n_;
+  first_ = other.first_;
+  rising_ = other.rising_;
+  other.held_.clear();
+  other.holds_ = false, other.at_ = nullptr, other.n_ = 0, other.first_ = 0;
+  other.rising_ = false;
+  return *this;
+}
+
+series_values series_values::rising(std::vector<double> held) {
+  series_values v(std::move(held));
+  v.rising_ = true;
+  return v;
+}
+
+series_values series_values::in_place(const double* values, std::size_t n) {
+  series_values v;
+  v.at_ = values;
+  v.n_ = values != nullptr ? n : 0;
+  return v;
+}
+
+series_values series_values::counting(double first, std::size_t n) {
+  series_values v;
+  v.first_ = first;
+  v.n_ = n;
+  return v;
+}
+
+void series_values::push_back(double v) {
+  if (!holds_) {
+    std::vector<double> held;
+    held.reserve(n_ + 1);
+    for (std::size_t i = 0; i < n_; ++i) held.push_back((*this)[i]);
+    *this = series_values(std::move(held));
+  }
+  held_.push_back(v);
+  at_ = held_.data();
+  n_ = held_.size();
+  rising_ = false;
+}
+
 namespace {
 
 std::string rows_label(int64_t first, int64_t last) {
@@ -9,18 +89,24 @@ std::string rows_label(int64_t first, int64_t last) {
 }
 
 // One pass over the row, no zeros written first: at ten million points every pass over
-// fresh memory counts.
-void take_row(const array_snapshot& data, int32_t r, std::vector<double>& out) {
+// fresh memory counts. A single row is read where it is when it may be.
+series_values take_row(const array_snapshot& data, int32_t r, bool in_place) {
   const auto n = static_cast<std::size_t>(data.columns), rows = static_cast<std::size_t>(data.rows);
   const double* in = data.values.data() + r;
-  out.clear();
-  out.reserve(n);
-  for (std::size_t c = 0; c < n; ++c) out.push_back(in[c * rows]);
+  if (rows == 1 && in_place) return series_values::in_place(in, n);
+  std::vector<double> out;
+  if (rows == 1) {
+    out.assign(in, in + n);
+  } else {
+    out.reserve(n);
+    for (std::size_t c = 0; c < n; ++c) out.push_back(in[c * rows]);
+  }
+  return series_values(std::move(out));
 }
 
 }  // namespace
 
-plot_series make_series(const array_snapshot& data, plot_mode mode) {
+plot_series make_series(const array_snapshot& data, plot_mode mode, bool in_place) {
   plot_series s;
   if (data.rows <= 0 || data.columns <= 0 ||
       data.values.size() <
@@ -28,25 +114,49 @@ plot_series make_series(const array_snapshot& data, plot_mode mode) {
     return s;
   const auto n = static_cast<std::size_t>(data.columns);
   s.first_column = data.column_lower;
+  if (in_place && data.rows == 1)
+    s.in_place_from = data.values.data(), s.in_place_count = data.values.size();
 
   const bool against_row_one = mode == plot_mode::vector && data.rows >= 2;
   if (against_row_one) {
-    take_row(data, 0, s.x);
+    // One pass over the columns for x and every curve, x's order seen on the way.
+    const auto rows = static_cast<std::size_t>(data.rows);
+    std::vector<std::vector<double>> row(rows);
+    for (std::vector<double>& r : row) r.reserve(n);
+    bool rising = true;
+    const double* in = data.values.data();
+    for (std::size_t c = 0; c < n; ++c, in += rows) {
+      const double x = in[0];
+      rising = rising && std::isfinite(x) && (c == 0 || !(x < row[0].back()));
+      for (std::size_t r = 0; r < rows; ++r) row[r].push_back(in[r]);
+    }
+    s.x = rising ? series_values::rising(std::move(row[0])) : series_values(std::move(row[0]));
     s.x_label = rows_label(data.row_lower, data.row_lower);
-  } else {
-    s.x.reserve(n);
-    for (std::size_t c = 0; c < n; ++c) s.x.push_back(static_cast<double>(s.column(c)));
-    s.x_label = "column";
+    for (std::size_t r = 1; r < rows; ++r) {
+      curve k;
+      k.row = int64_t{data.row_lower} + static_cast<int64_t>(r);
+      k.y = series_values(std::move(row[r]));
+      s.curves.push_back(std::move(k));
+    }
+    s.y_label = rows_label(int64_t{data.row_lower} + 1, int64_t{data.row_lower} + data.rows - 1);
+    return s;
   }
-  const int32_t first = against_row_one ? 1 : 0;
-  for (int32_t r = first; r < data.rows; ++r) {
+  // The column index, exactly as a double: first + i, both whole numbers far below 2^53.
+  s.x = series_values::counting(static_cast<double>(s.first_column), n);
+  s.x_label = "column";
+  for (int32_t r = 0; r < data.rows; ++r) {
     curve k;
     k.row = int64_t{data.row_lower} + r;
-    take_row(data, r, k.y);
+    k.y = take_row(data, r, in_place);
     s.curves.push_back(std::move(k));
   }
-  s.y_label = rows_label(int64_t{data.row_lower} + first, int64_t{data.row_lower} + data.rows - 1);
+  s.y_label = rows_label(data.row_lower, int64_t{data.row_lower} + data.rows - 1);
   return s;
+}
+
+bool lost_in_place(const plot_series& s, const array_snapshot& data) {
+  return s.in_place_from != nullptr &&
+         (s.in_place_from != data.values.data() || s.in_place_count != data.values.size());
 }
 
 }  // namespace aview::plot

@@ -51,8 +51,9 @@ const series_index& index_of(const plot_series& s) {
   i.points = s.points();
   for (const curve& k : s.curves) i.y_data.push_back(k.y.data());
   i.curves.resize(s.curves.size());
+  // A counted x (a column index), or one seen rising when taken, needs no look.
   bool rising = true;
-  for (std::size_t p = 0; p < s.points() && rising; ++p)
+  for (std::size_t p = 0; p < s.points() && rising && !s.x.known_rising(); ++p)
     rising = std::isfinite(s.x[p]) && (p == 0 || !(s.x[p] < s.x[p - 1]));
   i.x_rising = rising;
   if (!rising) i.x.build(s.x.data(), s.points(), validity::finite);

@@ -132,8 +132,7 @@ struct polylines {
   std::vector<fpoint> singles;
   void clear() { points.clear(), counts.clear(), singles.clear(); }
 };
-void build_polylines(const std::vector<double>& x, const std::vector<double>& y,
-                     const axis_transform& t, const view_mapping& m, double margin, polylines& out,
-                     bool per_column = true);
+void build_polylines(const series_values& x, const series_values& y, const axis_transform& t,
+                     const view_mapping& m, double margin, polylines& out, bool per_column = true);
 
 }  // namespace aview::plot
