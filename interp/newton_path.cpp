@@ -11,8 +11,10 @@ namespace {
 
 // -1 until the first call of newton_path.
 int32_t current_path = -1;
+#if defined(RUNGE_NEWTON_WIDE)
 // -1 until measured: 1 when 512-bit divisions pay here, else 0.
 int32_t full_width_pays = -1;
+#endif
 
 // The state components the operating system saves on a context switch (XCR0).
 uint64_t saved_state() {
