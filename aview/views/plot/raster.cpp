@@ -169,6 +169,66 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
                                 _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
     return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
+  if (std::abs(dy) > std::abs(dx)) {
+    // Steep: column by column, two rows at a time; such a segment crosses few columns.
+    const int x0 = ceil_in(std::min(a.x, b.x) - band - 0.5, clip_.left, clip_.right);
+    const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
+    const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
+    const double top = clip_.top, bottom = clip_.bottom;
+    const __m128d rows_apart = _mm_set_pd(1, 0);
+    for (int x = x0; x <= x1; ++x) {
+      // Where the segment runs at the left and right of the band around column x.
+      __m128d c = upright;
+      if (dx != 0) {
+        __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(x), band_off), vax), vinv_dx);
+        t = _mm_min_pd(_mm_max_pd(t, zero), one);
+        c = _mm_add_pd(vay, _mm_mul_pd(t, vdy));
+      }
+      const __m128d swapped = _mm_shuffle_pd(c, c, 1);
+      const double from =
+          std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, top), bottom);
+      const double to = std::min(
+          std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, top - 1), bottom - 1);
+      int r0 = static_cast<int>(from);
+      r0 += r0 < from;
+      const int r1 = static_cast<int>(to + 1) - 1;
+      if (r1 < r0) continue;
+      const __m128d cx = _mm_set1_pd(x + 0.5);
+      const __m128d cx_term = _mm_mul_pd(_mm_sub_pd(cx, vax), vdx);
+      uint8_t* cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
+                                 static_cast<std::size_t>(x)];
+      const auto blk = static_cast<std::size_t>(x) / block;
+      uint64_t* mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
+      const uint64_t bit = uint64_t{1} << (blk % 64);
+      const auto w = static_cast<std::size_t>(width_);
+      for (int y = r0; y <= r1; y += 2) {
+        const __m128d cy = _mm_add_pd(_mm_set1_pd(y + 0.5), rows_apart);
+        const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
+        // The same operations as amount(), with the column's term first: sums commute.
+        __m128d t = _mm_mul_pd(_mm_add_pd(cx_term, cy_term), vinv);
+        t = _mm_min_pd(_mm_max_pd(t, zero), one);
+        const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
+        const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
+        const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+        const __m128d inside = _mm_cmple_pd(d2, vinner2);
+        const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                                    _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
+        __m128i bytes = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
+        bytes = _mm_packs_epi32(bytes, bytes);
+        const auto two_cells =
+            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+        *cell = std::max(*cell, static_cast<uint8_t>(two_cells));
+        *mark |= bit;
+        cell += w, mark += words_;
+        if (y == r1) break;
+        *cell = std::max(*cell, static_cast<uint8_t>(two_cells >> 8));
+        *mark |= bit;
+        cell += w, mark += words_;
+      }
+      y_lo_ = std::min(y_lo_, r0), y_hi_ = std::max(y_hi_, r1);
+    }
+    return;
+  }
   for (int y = y0; y <= y1; ++y) {
     const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
     // Clamped to the clip box, where the left border is not negative: truncation floors.
