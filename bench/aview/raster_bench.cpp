@@ -118,6 +118,10 @@ void BM_DenseLines(benchmark::State& state) {
 void BM_DenseStroke(benchmark::State& state) {
   dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   rasterizer r;
+  if (r.use_wide(state.range(2) != 0) != (state.range(2) != 0)) {
+    state.SkipWithError("no AVX2 here");
+    return;
+  }
   const polylines& l = d.lines;
   for (auto _ : state) {
     r.stroke(d.c, area, l.points.data(), l.counts.data(), l.counts.size(), 1.6, 0x3060A0u);
@@ -132,7 +136,13 @@ void dense_sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"points", "panned"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_DenseLines)->Apply(dense_sizes);
-BENCHMARK(BM_DenseStroke)->Apply(dense_sizes);
+void dense_paths(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {1000, 100000, 10000000})
+    for (int64_t panned : {0, 1})
+      for (int64_t avx2 : {0, 1}) b->Args({n, panned, avx2});
+  b->ArgNames({"points", "panned", "avx2"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_DenseStroke)->Apply(dense_paths);
 
 }  // namespace
 

@@ -7,6 +7,12 @@
 
 #include <emmintrin.h>
 
+#if defined(AVIEW_RASTER_WIDE)
+#include <cpuid.h>
+#endif
+
+#include "aview/views/plot/raster_columns.h"
+
 namespace aview::plot {
 namespace {
 
@@ -66,6 +72,28 @@ bool clip_segment(fpoint& a, fpoint& b, double left, double top, double right, d
 
 }  // namespace
 
+bool rasterizer::wide_available() {
+#if defined(AVIEW_RASTER_WIDE)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  // The instructions, and an operating system that saves the 256-bit registers (XCR0).
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  uint32_t low = 0, high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0x6) != 0x6) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & bit_AVX2) != 0;
+#else
+  return false;
+#endif
+}
+
+bool rasterizer::use_wide(bool on) {
+  static const bool available = wide_available();
+  wide_ = on && available;
+  return wide_;
+}
+
 void rasterizer::begin(const canvas& c, const clip_box& clip) {
   width_ = c.pixels ? std::max(0, c.width) : 0, height_ = c.pixels ? std::max(0, c.height) : 0;
   clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(width_, clip.right),
@@ -111,6 +139,41 @@ void raise_coverage(uint8_t* row, int x, int count, __m128i v) {
 }
 
 }  // namespace
+
+// Coverage of the pixels of one column, rows r0 .. r1, two at a time: the operations of
+// rasterizer::segment's amount(), with the column's term first (sums commute).
+void measure_column_sse2(const column_job& j) {
+  const __m128d vax = _mm_set1_pd(j.ax), vay = _mm_set1_pd(j.ay), vdx = _mm_set1_pd(j.dx),
+                vdy = _mm_set1_pd(j.dy), vinv = _mm_set1_pd(j.inv_len2), zero = _mm_setzero_pd(),
+                one = _mm_set1_pd(1), vouter = _mm_set1_pd(j.outer),
+                vinner2 = _mm_set1_pd(j.inner2), v255 = _mm_set1_pd(255), vhalf = _mm_set1_pd(0.5),
+                two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
+  uint8_t* cell = j.cell;
+  uint64_t* mark = j.mark;
+  __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
+  for (int y = j.r0; y <= j.r1; y += 2) {
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
+    __m128d t = _mm_mul_pd(_mm_add_pd(cx_term, cy_term), vinv);
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
+    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
+    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+    const __m128d inside = _mm_cmple_pd(d2, vinner2);
+    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
+    __m128i bytes = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+    cy = _mm_add_pd(cy, two);
+    *cell = std::max(*cell, static_cast<uint8_t>(cells));
+    *mark |= j.bit;
+    cell += j.cells_apart, mark += j.marks_apart;
+    if (y == j.r1) break;
+    *cell = std::max(*cell, static_cast<uint8_t>(cells >> 8));
+    *mark |= j.bit;
+    cell += j.cells_apart, mark += j.marks_apart;
+  }
+}
 
 // A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
 // the segment are measured, four at a time.
@@ -170,12 +233,11 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
   if (std::abs(dy) > std::abs(dx)) {
-    // Steep: column by column, two rows at a time; such a segment crosses few columns.
+    // Steep: column by column, several rows at a time; such a segment crosses few columns.
     const int x0 = ceil_in(std::min(a.x, b.x) - band - 0.5, clip_.left, clip_.right);
     const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
     const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
     const double top = clip_.top, bottom = clip_.bottom;
-    const __m128d rows_apart = _mm_set_pd(1, 0);
     for (int x = x0; x <= x1; ++x) {
       // Where the segment runs at the left and right of the band around column x.
       __m128d c = upright;
@@ -193,39 +255,26 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
       r0 += r0 < from;
       const int r1 = static_cast<int>(to + 1) - 1;
       if (r1 < r0) continue;
-      const __m128d cx = _mm_set1_pd(x + 0.5);
-      const __m128d cx_term = _mm_mul_pd(_mm_sub_pd(cx, vax), vdx);
-      uint8_t* cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
-                                 static_cast<std::size_t>(x)];
       const auto blk = static_cast<std::size_t>(x) / block;
-      uint64_t* mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
-      const uint64_t bit = uint64_t{1} << (blk % 64);
-      const auto w = static_cast<std::size_t>(width_);
-      for (int y = r0; y <= r1; y += 2) {
-        const __m128d cy = _mm_add_pd(_mm_set1_pd(y + 0.5), rows_apart);
-        const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
-        // The same operations as amount(), with the column's term first: sums commute.
-        __m128d t = _mm_mul_pd(_mm_add_pd(cx_term, cy_term), vinv);
-        t = _mm_min_pd(_mm_max_pd(t, zero), one);
-        const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
-        const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
-        const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-        const __m128d inside = _mm_cmple_pd(d2, vinner2);
-        const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
-                                    _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
-        __m128i bytes = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
-        bytes = _mm_packs_epi32(bytes, bytes);
-        const auto two_cells =
-            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
-        *cell = std::max(*cell, static_cast<uint8_t>(two_cells));
-        *mark |= bit;
-        cell += w, mark += words_;
-        if (y == r1) break;
-        *cell = std::max(*cell, static_cast<uint8_t>(two_cells >> 8));
-        *mark |= bit;
-        cell += w, mark += words_;
-      }
+      column_job job;
+      job.cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x)];
+      job.cells_apart = static_cast<std::size_t>(width_);
+      job.mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
+      job.marks_apart = words_;
+      job.bit = uint64_t{1} << (blk % 64);
+      job.r0 = r0, job.r1 = r1;
+      job.cx = x + 0.5, job.cx_term = (job.cx - a.x) * dx;
+      job.ax = a.x, job.ay = a.y, job.dx = dx, job.dy = dy, job.inv_len2 = inv_len2;
+      job.outer = outer, job.inner2 = inner * inner;
       y_lo_ = std::min(y_lo_, r0), y_hi_ = std::max(y_hi_, r1);
+#if defined(AVIEW_RASTER_WIDE)
+      if (wide_) {
+        measure_column_avx2(job);
+        continue;
+      }
+#endif
+      measure_column_sse2(job);
     }
     return;
   }

@@ -108,9 +108,10 @@ TEST(Raster, DotsAndRings) {
   EXPECT_EQ(im.at(15 + 8, 15), 0x0000FFu);
 }
 
-// Random polylines of every kind the plot draws, and worse, stroked by the rasterizer and by
-// the reference one into pictures of their own: every pixel the same, stroke after stroke on
-// the same rasterizer, so that left-over coverage or blocks not blended show too.
+// Random polylines of every kind the plot draws, and worse, stroked by the rasterizer (with
+// AVX2 where the machine has it, and with SSE2) and by the reference one into pictures of
+// their own: every pixel the same, stroke after stroke on the same rasterizer, so that
+// left-over coverage or blocks not blended show too.
 TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
   std::mt19937_64 random(20261216);
   auto uniform = [&](double lo, double hi) {
@@ -118,12 +119,15 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
   };
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
   const double widths[] = {0, 0.25, 0.5, 1, 1.5, 1.6, 2, 2.5, 3, 4, 6};
-  rasterizer r;
+  rasterizer wide, narrow;
+  narrow.use_wide(false);
+  const bool on = wide.use_wide(true);
+  EXPECT_EQ(on, rasterizer::wide_available());
   reference::reference_rasterizer ref;
   for (int scene = 0; scene < 400; ++scene) {
     const int w = scene % 40 == 0 ? 4100 + below(200) : 1 + below(300);
     const int h = 1 + below(200);
-    image got(w, h), want(w, h);
+    image got(w, h), got_narrow(w, h), want(w, h);
     for (int pass = 0; pass < 4; ++pass) {
       // Mostly inside the canvas, sometimes past its edges or inverted.
       clip_box clip{below(w / 3 + 1), below(h / 3 + 1), w - below(w / 3 + 1), h - below(h / 3 + 1)};
@@ -210,13 +214,19 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
       }
       const double width = below(3) ? widths[below(11)] : uniform(0, 6);
       const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
-      r.stroke(got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+      wide.stroke(got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+      narrow.stroke(got_narrow.c, clip, points.data(), counts.data(), counts.size(), width, colour);
       ref.stroke(want.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-      for (std::size_t i = 0; i < got.px.size(); ++i)
-        ASSERT_EQ(got.px[i], want.px[i])
-            << "scene " << scene << " pass " << pass << " kind " << kind << " width " << width
-            << " pixel " << i % static_cast<std::size_t>(w) << ","
-            << i / static_cast<std::size_t>(w);
+      for (std::size_t i = 0; i < got.px.size(); ++i) {
+        const auto where = [&] {
+          return "scene " + std::to_string(scene) + " pass " + std::to_string(pass) + " kind " +
+                 std::to_string(kind) + " width " + std::to_string(width) + " pixel " +
+                 std::to_string(i % static_cast<std::size_t>(w)) + "," +
+                 std::to_string(i / static_cast<std::size_t>(w));
+        };
+        ASSERT_EQ(got.px[i], want.px[i]) << (on ? "AVX2 " : "SSE2 ") << where();
+        ASSERT_EQ(got_narrow.px[i], want.px[i]) << "SSE2 " << where();
+      }
     }
   }
 }
