@@ -336,6 +336,33 @@ void rasterizer::blend(canvas& c, uint32_t color) {
     pixel = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
   };
   const __m128i none = _mm_setzero_si128();
+  // mix() for four pixels in 16-bit lanes: n / 255 is (n + 1 + (n >> 8)) >> 8 for every n up
+  // to 255 * 255 + 127. Pixels of no coverage are left as they are, top byte and all.
+  const __m128i colour =
+                    _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color & 0xFFFFFF)), none),
+                full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(127),
+                one16 = _mm_set1_epi16(1), low_bytes = _mm_set1_epi32(0xFFFFFF);
+  auto mix4 = [&](uint32_t* pixel, const uint8_t* amounts) {
+    uint32_t four = 0;
+    std::memcpy(&four, amounts, 4);
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);  // each amount in the four bytes of its pixel
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    auto half = [&](__m128i d16, __m128i a16) {
+      __m128i n = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)),
+                                _mm_mullo_epi16(colour, a16));
+      n = _mm_add_epi16(n, rounding);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one16), _mm_srli_epi16(n, 8)), 8);
+    };
+    const __m128i mixed = _mm_and_si128(
+        _mm_packus_epi16(half(_mm_unpacklo_epi8(d, none), _mm_unpacklo_epi8(a, none)),
+                         half(_mm_unpackhi_epi8(d, none), _mm_unpackhi_epi8(a, none))),
+        low_bytes);
+    const __m128i bare = _mm_cmpeq_epi32(a, none);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                     _mm_or_si128(_mm_and_si128(bare, d), _mm_andnot_si128(bare, mixed)));
+  };
   for (int y = y_lo_; y <= y_hi_; ++y) {
     auto row = static_cast<std::size_t>(y);
     uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
@@ -353,10 +380,8 @@ void rasterizer::blend(canvas& c, uint32_t color) {
           auto covered =
               static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, none)) & 0xFFFF);
           if (!covered) continue;
-          for (; covered; covered &= covered - 1) {
-            const int i = x + std::countr_zero(covered);
-            mix(px[i], cov[i]);
-          }
+          for (int k = 0; k < 16; k += 4)
+            if ((covered >> k) & 0xF) mix4(px + x + k, cov + x + k);
           _mm_storeu_si128(reinterpret_cast<__m128i*>(cov + x), none);
         }
         for (; x < end; ++x)
