@@ -148,8 +148,8 @@ void measure_column_sse2(const column_job& j) {
                 one = _mm_set1_pd(1), vouter = _mm_set1_pd(j.outer),
                 vinner2 = _mm_set1_pd(j.inner2), v255 = _mm_set1_pd(255), vhalf = _mm_set1_pd(0.5),
                 two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
-  uint8_t* cell = j.cell;
-  uint64_t* mark = j.mark;
+  // Offsets, not pointers, step past the last row.
+  std::size_t cell = 0, mark = 0;
   __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
   for (int y = j.r0; y <= j.r1; y += 2) {
     const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
@@ -165,12 +165,12 @@ void measure_column_sse2(const column_job& j) {
     bytes = _mm_packs_epi32(bytes, bytes);
     const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
     cy = _mm_add_pd(cy, two);
-    *cell = std::max(*cell, static_cast<uint8_t>(cells));
-    *mark |= j.bit;
+    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
+    j.mark[mark] |= j.bit;
     cell += j.cells_apart, mark += j.marks_apart;
     if (y == j.r1) break;
-    *cell = std::max(*cell, static_cast<uint8_t>(cells >> 8));
-    *mark |= j.bit;
+    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells >> 8));
+    j.mark[mark] |= j.bit;
     cell += j.cells_apart, mark += j.marks_apart;
   }
 }

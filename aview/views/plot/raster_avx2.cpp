@@ -15,8 +15,8 @@ void measure_column_avx2(const column_job& j) {
                 vouter = _mm256_set1_pd(j.outer), vinner2 = _mm256_set1_pd(j.inner2),
                 v255 = _mm256_set1_pd(255), vhalf = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4),
                 cx = _mm256_set1_pd(j.cx), cx_term = _mm256_set1_pd(j.cx_term);
-  uint8_t* cell = j.cell;
-  uint64_t* mark = j.mark;
+  // Offsets, not pointers, step past the last row.
+  std::size_t cell = 0, mark = 0;
   __m256d cy = _mm256_set_pd(j.r0 + 3.5, j.r0 + 2.5, j.r0 + 1.5, j.r0 + 0.5);
   for (int y = j.r0; y <= j.r1; y += 4) {
     const __m256d cy_term = _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdy);
@@ -35,8 +35,8 @@ void measure_column_avx2(const column_job& j) {
     cy = _mm256_add_pd(cy, four);
     const int rows = std::min(4, j.r1 - y + 1);
     for (int i = 0; i < rows; ++i, cells >>= 8) {
-      *cell = std::max(*cell, static_cast<uint8_t>(cells));
-      *mark |= j.bit;
+      j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
+      j.mark[mark] |= j.bit;
       cell += j.cells_apart, mark += j.marks_apart;
     }
   }
