@@ -128,6 +128,11 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
     const int w = scene % 40 == 0 ? 4100 + below(200) : 1 + below(300);
     const int h = 1 + below(200);
     image got(w, h), got_narrow(w, h), want(w, h);
+    if (scene % 2) {
+      // Over pixels of any colour, top byte too: only the covered ones change.
+      for (uint32_t& p : want.px) p = static_cast<uint32_t>(random());
+      got.px = got_narrow.px = want.px;
+    }
     for (int pass = 0; pass < 4; ++pass) {
       // Mostly inside the canvas, sometimes past its edges or inverted.
       clip_box clip{below(w / 3 + 1), below(h / 3 + 1), w - below(w / 3 + 1), h - below(h / 3 + 1)};
