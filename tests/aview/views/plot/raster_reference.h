@@ -1,5 +1,6 @@
-// The stroke rasterizer as it was before steep segments were measured column by column,
-// kept as the reference its pictures are held to, pixel for pixel.
+// The stroke rasterizer as it was before steep segments were measured column by column and
+// pixels blended four at a time, kept as the reference its pictures are held to, pixel for
+// pixel.
 #pragma once
 
 #include <algorithm>
