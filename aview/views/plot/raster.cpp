@@ -7,6 +7,12 @@
 
 #include <emmintrin.h>
 
+#if defined(AVIEW_RASTER_WIDE)
+#include <cpuid.h>
+#endif
+
+#include "aview/views/plot/raster_columns.h"
+
 namespace aview::plot {
 namespace {
 
@@ -66,6 +72,28 @@ bool clip_segment(fpoint& a, fpoint& b, double left, double top, double right, d
 
 }  // namespace
 
+bool rasterizer::wide_available() {
+#if defined(AVIEW_RASTER_WIDE)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  // The instructions, and an operating system that saves the 256-bit registers (XCR0).
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  uint32_t low = 0, high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0x6) != 0x6) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & bit_AVX2) != 0;
+#else
+  return false;
+#endif
+}
+
+bool rasterizer::use_wide(bool on) {
+  static const bool available = wide_available();
+  wide_ = on && available;
+  return wide_;
+}
+
 void rasterizer::begin(const canvas& c, const clip_box& clip) {
   width_ = c.pixels ? std::max(0, c.width) : 0, height_ = c.pixels ? std::max(0, c.height) : 0;
   clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(width_, clip.right),
@@ -111,6 +139,41 @@ void raise_coverage(uint8_t* row, int x, int count, __m128i v) {
 }
 
 }  // namespace
+
+// Coverage of the pixels of one column, rows r0 .. r1, two at a time: the operations of
+// rasterizer::segment's amount(), with the column's term first (sums commute).
+void measure_column_sse2(const column_job& j) {
+  const __m128d vax = _mm_set1_pd(j.ax), vay = _mm_set1_pd(j.ay), vdx = _mm_set1_pd(j.dx),
+                vdy = _mm_set1_pd(j.dy), vinv = _mm_set1_pd(j.inv_len2), zero = _mm_setzero_pd(),
+                one = _mm_set1_pd(1), vouter = _mm_set1_pd(j.outer),
+                vinner2 = _mm_set1_pd(j.inner2), v255 = _mm_set1_pd(255), vhalf = _mm_set1_pd(0.5),
+                two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
+  // Offsets, not pointers, step past the last row.
+  std::size_t cell = 0, mark = 0;
+  __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
+  for (int y = j.r0; y <= j.r1; y += 2) {
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
+    __m128d t = _mm_mul_pd(_mm_add_pd(cx_term, cy_term), vinv);
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
+    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
+    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+    const __m128d inside = _mm_cmple_pd(d2, vinner2);
+    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
+    __m128i bytes = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+    cy = _mm_add_pd(cy, two);
+    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
+    j.mark[mark] |= j.bit;
+    cell += j.cells_apart, mark += j.marks_apart;
+    if (y == j.r1) break;
+    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells >> 8));
+    j.mark[mark] |= j.bit;
+    cell += j.cells_apart, mark += j.marks_apart;
+  }
+}
 
 // A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
 // the segment are measured, four at a time.
@@ -169,6 +232,52 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
                                 _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
     return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
   };
+  if (std::abs(dy) > std::abs(dx)) {
+    // Steep: column by column, several rows at a time; such a segment crosses few columns.
+    const int x0 = ceil_in(std::min(a.x, b.x) - band - 0.5, clip_.left, clip_.right);
+    const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
+    const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
+    const double top = clip_.top, bottom = clip_.bottom;
+    for (int x = x0; x <= x1; ++x) {
+      // Where the segment runs at the left and right of the band around column x.
+      __m128d c = upright;
+      if (dx != 0) {
+        __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(x), band_off), vax), vinv_dx);
+        t = _mm_min_pd(_mm_max_pd(t, zero), one);
+        c = _mm_add_pd(vay, _mm_mul_pd(t, vdy));
+      }
+      const __m128d swapped = _mm_shuffle_pd(c, c, 1);
+      const double from =
+          std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, top), bottom);
+      const double to = std::min(
+          std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, top - 1), bottom - 1);
+      int r0 = static_cast<int>(from);
+      r0 += r0 < from;
+      const int r1 = static_cast<int>(to + 1) - 1;
+      if (r1 < r0) continue;
+      const auto blk = static_cast<std::size_t>(x) / block;
+      column_job job;
+      job.cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x)];
+      job.cells_apart = static_cast<std::size_t>(width_);
+      job.mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
+      job.marks_apart = words_;
+      job.bit = uint64_t{1} << (blk % 64);
+      job.r0 = r0, job.r1 = r1;
+      job.cx = x + 0.5, job.cx_term = (job.cx - a.x) * dx;
+      job.ax = a.x, job.ay = a.y, job.dx = dx, job.dy = dy, job.inv_len2 = inv_len2;
+      job.outer = outer, job.inner2 = inner * inner;
+      y_lo_ = std::min(y_lo_, r0), y_hi_ = std::max(y_hi_, r1);
+#if defined(AVIEW_RASTER_WIDE)
+      if (wide_) {
+        measure_column_avx2(job);
+        continue;
+      }
+#endif
+      measure_column_sse2(job);
+    }
+    return;
+  }
   for (int y = y0; y <= y1; ++y) {
     const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
     // Clamped to the clip box, where the left border is not negative: truncation floors.
@@ -227,6 +336,33 @@ void rasterizer::blend(canvas& c, uint32_t color) {
     pixel = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
   };
   const __m128i none = _mm_setzero_si128();
+  // mix() for four pixels in 16-bit lanes: n / 255 is (n + 1 + (n >> 8)) >> 8 for every n up
+  // to 255 * 255 + 127. Pixels of no coverage are left as they are, top byte and all.
+  const __m128i colour =
+                    _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color & 0xFFFFFF)), none),
+                full = _mm_set1_epi16(255), rounding = _mm_set1_epi16(127),
+                one16 = _mm_set1_epi16(1), low_bytes = _mm_set1_epi32(0xFFFFFF);
+  auto mix4 = [&](uint32_t* pixel, const uint8_t* amounts) {
+    uint32_t four = 0;
+    std::memcpy(&four, amounts, 4);
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);  // each amount in the four bytes of its pixel
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    auto half = [&](__m128i d16, __m128i a16) {
+      __m128i n = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)),
+                                _mm_mullo_epi16(colour, a16));
+      n = _mm_add_epi16(n, rounding);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one16), _mm_srli_epi16(n, 8)), 8);
+    };
+    const __m128i mixed = _mm_and_si128(
+        _mm_packus_epi16(half(_mm_unpacklo_epi8(d, none), _mm_unpacklo_epi8(a, none)),
+                         half(_mm_unpackhi_epi8(d, none), _mm_unpackhi_epi8(a, none))),
+        low_bytes);
+    const __m128i bare = _mm_cmpeq_epi32(a, none);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                     _mm_or_si128(_mm_and_si128(bare, d), _mm_andnot_si128(bare, mixed)));
+  };
   for (int y = y_lo_; y <= y_hi_; ++y) {
     auto row = static_cast<std::size_t>(y);
     uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
@@ -244,10 +380,8 @@ void rasterizer::blend(canvas& c, uint32_t color) {
           auto covered =
               static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, none)) & 0xFFFF);
           if (!covered) continue;
-          for (; covered; covered &= covered - 1) {
-            const int i = x + std::countr_zero(covered);
-            mix(px[i], cov[i]);
-          }
+          for (int k = 0; k < 16; k += 4)
+            if ((covered >> k) & 0xF) mix4(px + x + k, cov + x + k);
           _mm_storeu_si128(reinterpret_cast<__m128i*>(cov + x), none);
         }
         for (; x < end; ++x)

@@ -24,6 +24,13 @@ struct clip_box {  // pixels, right and bottom exclusive
 
 class rasterizer {
  public:
+  // Steep strokes are measured with AVX2 where the processor and the system have it, with
+  // SSE2 otherwise: the same operations, so the same pixels.
+  rasterizer() { use_wide(true); }
+  static bool wide_available();
+  // AVX2 on (where available) or off; tells whether it is on.
+  bool use_wide(bool on);
+
   // Polylines of `width` pixels; `counts` as in polylines.
   void stroke(canvas& c, const clip_box& clip, const fpoint* points, const std::size_t* counts,
               std::size_t polylines, double width, uint32_t color);
@@ -53,6 +60,7 @@ class rasterizer {
   int width_ = 0, height_ = 0;
   clip_box clip_;
   int y_lo_ = 0, y_hi_ = -1;
+  bool wide_ = false;
 };
 
 }  // namespace aview::plot

@@ -2,9 +2,14 @@
 // segments, nothing is drawn outside the clip box.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "aview/views/plot/raster.h"
+#include "tests/aview/views/plot/raster_reference.h"
 #include "tests/aview/views/plot/test_image.h"
 
 namespace aview::plot {
@@ -101,6 +106,134 @@ TEST(Raster, DotsAndRings) {
   r.ring(im.c, {0, 0, 30, 30}, centre, 8, 1.5, 0x0000FF);
   EXPECT_EQ(im.at(15, 15), 0x00FF00u);  // the ring leaves its inside alone
   EXPECT_EQ(im.at(15 + 8, 15), 0x0000FFu);
+}
+
+// Random polylines of every kind the plot draws, and worse, stroked by the rasterizer (with
+// AVX2 where the machine has it, and with SSE2) and by the reference one into pictures of
+// their own: every pixel the same, stroke after stroke on the same rasterizer, so that
+// left-over coverage or blocks not blended show too.
+TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
+  std::mt19937_64 random(20261216);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53;
+  };
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
+  const double widths[] = {0, 0.25, 0.5, 1, 1.5, 1.6, 2, 2.5, 3, 4, 6};
+  rasterizer wide, narrow;
+  narrow.use_wide(false);
+  const bool on = wide.use_wide(true);
+  EXPECT_EQ(on, rasterizer::wide_available());
+  reference::reference_rasterizer ref;
+  for (int scene = 0; scene < 400; ++scene) {
+    const int w = scene % 40 == 0 ? 4100 + below(200) : 1 + below(300);
+    const int h = 1 + below(200);
+    image got(w, h), got_narrow(w, h), want(w, h);
+    if (scene % 2) {
+      // Over pixels of any colour, top byte too: only the covered ones change.
+      for (uint32_t& p : want.px) p = static_cast<uint32_t>(random());
+      got.px = got_narrow.px = want.px;
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+      // Mostly inside the canvas, sometimes past its edges or inverted.
+      clip_box clip{below(w / 3 + 1), below(h / 3 + 1), w - below(w / 3 + 1), h - below(h / 3 + 1)};
+      if (below(6) == 0) clip = {-5, -5, w + 5, h + 5};
+      if (below(12) == 0) std::swap(clip.left, clip.right);
+      const int kind = below(6);
+      std::vector<fpoint> points;
+      std::vector<std::size_t> counts;
+      const int lines = 1 + below(3);
+      for (int k = 0; k < lines; ++k) {
+        const std::size_t begin = points.size();
+        if (kind == 0) {
+          // Anywhere near the canvas.
+          for (int i = 0, n = 2 + below(12); i < n; ++i)
+            points.push_back({uniform(-10, w + 10), uniform(-10, h + 10)});
+        } else if (kind == 1) {
+          // Thinned dense columns: a few points a column, the columns a pixel apart.
+          const double band = uniform(0, h);
+          const double mid = uniform(0, h);
+          for (int c = below(w + 1) - 3, end = c + 1 + below(60); c < end; ++c)
+            for (int i = 0, n = 1 + below(9); i < n; ++i)
+              points.push_back({c + uniform(0, 1), mid + uniform(-band, band) / 2});
+        } else if (kind == 2) {
+          // Upright, level, diagonal and empty segments on quarter pixels and near the clip
+          // box's edges.
+          auto edge = [&](int lo, int hi) {
+            const int e = below(2) ? lo : hi;
+            return e + below(9) / 4.0 - 1;
+          };
+          fpoint p{edge(clip.left, clip.right), edge(clip.top, clip.bottom)};
+          points.push_back(p);
+          for (int i = 0, n = 1 + below(6); i < n; ++i) {
+            const double d = below(40) / 4.0 - 5;
+            switch (below(5)) {
+              case 0:
+                p.y += d;
+                break;
+              case 1:
+                p.x += d;
+                break;
+              case 2:
+                p.x += d, p.y += d;
+                break;
+              case 3:
+                p.x += d, p.y -= d;
+                break;
+              default:
+                break;
+            }
+            points.push_back(p);
+          }
+        } else if (kind == 3) {
+          // Steep and shallow, just either side of the diagonal.
+          fpoint p{uniform(0, w), uniform(0, h)};
+          points.push_back(p);
+          for (int i = 0, n = 1 + below(6); i < n; ++i) {
+            const double d = uniform(-30, 30), e = d * uniform(0.97, 1.03);
+            p = below(2) ? fpoint{p.x + d, p.y + e} : fpoint{p.x + e, p.y + d};
+            points.push_back(p);
+          }
+        } else if (kind == 4) {
+          // Ends far off the canvas, or not numbers.
+          const double far[] = {1e6,
+                                -1e6,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+          for (int i = 0, n = 2 + below(5); i < n; ++i) {
+            fpoint p{uniform(-5, w + 5), uniform(-5, h + 5)};
+            if (below(3) == 0) p.x = far[below(6)];
+            if (below(3) == 0) p.y = far[below(6)];
+            points.push_back(p);
+          }
+        } else {
+          // Nearly upright strokes down a whole column, as a zoomed noisy curve gives.
+          double x = uniform(-3, w + 3);
+          for (int i = 0, n = 2 + below(20); i < n; ++i) {
+            points.push_back({x, uniform(-20, h + 20)});
+            x += uniform(-0.6, 0.6);
+          }
+        }
+        counts.push_back(points.size() - begin);
+      }
+      const double width = below(3) ? widths[below(11)] : uniform(0, 6);
+      const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
+      wide.stroke(got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+      narrow.stroke(got_narrow.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+      ref.stroke(want.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+      for (std::size_t i = 0; i < got.px.size(); ++i) {
+        const auto where = [&] {
+          return "scene " + std::to_string(scene) + " pass " + std::to_string(pass) + " kind " +
+                 std::to_string(kind) + " width " + std::to_string(width) + " pixel " +
+                 std::to_string(i % static_cast<std::size_t>(w)) + "," +
+                 std::to_string(i / static_cast<std::size_t>(w));
+        };
+        ASSERT_EQ(got.px[i], want.px[i]) << (on ? "AVX2 " : "SSE2 ") << where();
+        ASSERT_EQ(got_narrow.px[i], want.px[i]) << "SSE2 " << where();
+      }
+    }
+  }
 }
 
 }  // namespace

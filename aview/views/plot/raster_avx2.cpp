@@ -1,0 +1,45 @@
+// The steep-segment column loop on 256-bit registers, four rows at a time. Compiled with
+// AVX2 and without FMA: every operation is the one the SSE2 loop does, so the bits match.
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "aview/views/plot/raster_columns.h"
+
+namespace aview::plot {
+
+void measure_column_avx2(const column_job& j) {
+  const __m256d vax = _mm256_set1_pd(j.ax), vay = _mm256_set1_pd(j.ay), vdx = _mm256_set1_pd(j.dx),
+                vdy = _mm256_set1_pd(j.dy), vinv = _mm256_set1_pd(j.inv_len2),
+                zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1),
+                vouter = _mm256_set1_pd(j.outer), vinner2 = _mm256_set1_pd(j.inner2),
+                v255 = _mm256_set1_pd(255), vhalf = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4),
+                cx = _mm256_set1_pd(j.cx), cx_term = _mm256_set1_pd(j.cx_term);
+  // Offsets, not pointers, step past the last row.
+  std::size_t cell = 0, mark = 0;
+  __m256d cy = _mm256_set_pd(j.r0 + 3.5, j.r0 + 2.5, j.r0 + 1.5, j.r0 + 0.5);
+  for (int y = j.r0; y <= j.r1; y += 4) {
+    const __m256d cy_term = _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdy);
+    __m256d t = _mm256_mul_pd(_mm256_add_pd(cx_term, cy_term), vinv);
+    t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
+    const __m256d ex = _mm256_sub_pd(_mm256_add_pd(vax, _mm256_mul_pd(t, vdx)), cx);
+    const __m256d ey = _mm256_sub_pd(_mm256_add_pd(vay, _mm256_mul_pd(t, vdy)), cy);
+    const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+    const __m256d inside = _mm256_cmp_pd(d2, vinner2, _CMP_LE_OS);
+    const __m256d v =
+        _mm256_or_pd(_mm256_and_pd(inside, one),
+                     _mm256_andnot_pd(inside, _mm256_sub_pd(vouter, _mm256_sqrt_pd(d2))));
+    __m128i bytes = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(v, v255), vhalf));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+    cy = _mm256_add_pd(cy, four);
+    const int rows = std::min(4, j.r1 - y + 1);
+    for (int i = 0; i < rows; ++i, cells >>= 8) {
+      j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
+      j.mark[mark] |= j.bit;
+      cell += j.cells_apart, mark += j.marks_apart;
+    }
+  }
+}
+
+}  // namespace aview::plot

@@ -1,0 +1,270 @@
+// The stroke rasterizer as it was before steep segments were measured column by column and
+// pixels blended four at a time, kept as the reference its pictures are held to, pixel for
+// pixel.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <emmintrin.h>
+
+#include "aview/views/plot/raster.h"
+
+namespace aview::plot {
+namespace reference {
+
+// floor / ceil of v as an int, clamped in floating point to [lo, hi] first: a shape far off
+// the canvas (or NaN) must not reach an int conversion out of range.
+inline int floor_in(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (!(v < hi)) return hi;
+  return static_cast<int>(std::floor(v));
+}
+inline int ceil_in(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (!(v < hi)) return hi;
+  return static_cast<int>(std::ceil(v));
+}
+
+// Cuts a..b to the rectangle (Liang-Barsky), so that the coverage is measured on short
+// vectors: far-off ends would lose every digit (or overflow) in the distance terms.
+inline bool clip_segment(fpoint& a, fpoint& b, double left, double top, double right,
+                         double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) {
+    // Ends a whole double range apart: halve both, clip, and scale back.
+    fpoint ha{a.x / 2, a.y / 2}, hb{b.x / 2, b.y / 2};
+    if (!clip_segment(ha, hb, left / 2, top / 2, right / 2, bottom / 2)) return false;
+    a = {ha.x * 2, ha.y * 2}, b = {hb.x * 2, hb.y * 2};
+    return true;
+  }
+  const double ps[4] = {-dx, dx, -dy, dy};
+  const double qs[4] = {a.x - left, right - a.x, a.y - top, bottom - a.y};
+  int i0 = -1, i1 = -1;  // the border each end was cut at
+  for (int i = 0; i < 4; ++i) {
+    if (ps[i] == 0) {
+      if (qs[i] < 0) return false;
+      continue;
+    }
+    const double t = qs[i] / ps[i];
+    if (ps[i] < 0) {
+      if (t > t0) t0 = t, i0 = i;
+    } else if (t < t1) {
+      t1 = t, i1 = i;
+    }
+    if (t0 > t1) return false;
+  }
+  // The cut point from the border's own coordinate and the slope: from a far end, t alone
+  // would round to the other end.
+  const double border[4] = {left, right, top, bottom};
+  const fpoint from = a;
+  auto cut = [&](int i) -> fpoint {
+    if (i < 2) return {border[i], from.y + (border[i] - from.x) * (dy / dx)};
+    return {from.x + (border[i] - from.y) * (dx / dy), border[i]};
+  };
+  if (i0 >= 0) a = cut(i0);
+  if (i1 >= 0) b = cut(i1);
+  return true;
+}
+
+// Raises the coverage of pixels x .. x + count - 1 (count 1 to 4) of a row to the 16-bit
+// lanes of `v`.
+inline void raise_coverage(uint8_t* row, int x, int count, __m128i v) {
+  uint32_t cells = 0;
+  if (count == 4)
+    std::memcpy(&cells, row + x, 4);
+  else
+    for (int i = 0; i < count; ++i) cells |= uint32_t{row[x + i]} << (8 * i);
+  const __m128i raised =
+      _mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(cells)), _mm_packus_epi16(v, v));
+  cells = static_cast<uint32_t>(_mm_cvtsi128_si32(raised));
+  if (count == 4)
+    std::memcpy(row + x, &cells, 4);
+  else
+    for (int i = 0; i < count; ++i) row[x + i] = static_cast<uint8_t>(cells >> (8 * i));
+}
+
+class reference_rasterizer {
+ public:
+  void stroke(canvas& c, const clip_box& clip, const fpoint* points, const std::size_t* counts,
+              std::size_t polylines, double width, uint32_t color);
+
+ private:
+  void begin(const canvas& c, const clip_box& clip);
+  void segment(fpoint a, fpoint b, double half);
+  void blend(canvas& c, uint32_t color);
+  void touch(int y, int x0, int x1);
+
+  static constexpr std::size_t block = 64;
+  std::vector<uint8_t> coverage_;
+  std::vector<uint64_t> dirty_;
+  std::size_t words_ = 0;
+  int width_ = 0, height_ = 0;
+  clip_box clip_;
+  int y_lo_ = 0, y_hi_ = -1;
+};
+
+inline void reference_rasterizer::begin(const canvas& c, const clip_box& clip) {
+  width_ = c.pixels ? std::max(0, c.width) : 0, height_ = c.pixels ? std::max(0, c.height) : 0;
+  clip_ = {std::max(0, clip.left), std::max(0, clip.top), std::min(width_, clip.right),
+           std::min(height_, clip.bottom)};
+  // An inverted box is an empty one (and keeps right - 1 and bottom - 1 in range).
+  clip_.right = std::max(clip_.right, clip_.left), clip_.bottom = std::max(clip_.bottom, clip_.top);
+  const auto need = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (coverage_.size() < need) coverage_.assign(need, 0);
+  words_ = (static_cast<std::size_t>(width_) + block * 64 - 1) / (block * 64);
+  if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
+    dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
+  y_lo_ = height_, y_hi_ = -1;
+}
+
+// A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
+// the segment are measured, four at a time.
+inline void reference_rasterizer::segment(fpoint a, fpoint b, double half) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
+      !(half >= 0) || !std::isfinite(half))
+    return;
+  const double reach = half + 1;
+  // Ends outside the clip box by more than the stroke's reach are moved onto its border.
+  const double margin = reach + 2;
+  const double left_m = clip_.left - margin, top_m = clip_.top - margin,
+               right_m = clip_.right + margin, bottom_m = clip_.bottom + margin;
+  auto close_by = [&](fpoint p) {
+    return p.x >= left_m && p.x <= right_m && p.y >= top_m && p.y <= bottom_m;
+  };
+  if (!(close_by(a) && close_by(b)) && !clip_segment(a, b, left_m, top_m, right_m, bottom_m))
+    return;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
+  // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.
+  const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
+  // Only pixels whose centre lies within `outer` of the segment are covered; `slack` keeps the
+  // bounds on the safe side of rounding.
+  const double slack = 1.0 / 64, band = outer + slack;
+  const int y0 = ceil_in(std::min(a.y, b.y) - band - 0.5, clip_.top, clip_.bottom);
+  const int y1 = floor_in(std::max(a.y, b.y) + band - 0.5, clip_.top - 1, clip_.bottom - 1);
+  // Where the segment runs at the top and bottom of the band around row y (low and high lane);
+  // a level one spans its whole length in every row.
+  const __m128d level = _mm_set_pd(b.x, a.x), band_off = _mm_set_pd(0.5 + band, 0.5 - band),
+                vinv_dy = _mm_set1_pd(dy != 0 ? 1 / dy : 0);
+  auto x_at = [&](int y) {
+    if (dy == 0) return level;
+    __m128d t =
+        _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(y), band_off), _mm_set1_pd(a.y)), vinv_dy);
+    t = _mm_min_pd(_mm_max_pd(t, _mm_setzero_pd()), _mm_set1_pd(1));
+    return _mm_add_pd(_mm_set1_pd(a.x), _mm_mul_pd(t, _mm_set1_pd(dx)));
+  };
+  const double left = clip_.left, right = clip_.right;
+  const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vax = _mm_set1_pd(a.x),
+                vay = _mm_set1_pd(a.y), vinv = _mm_set1_pd(inv_len2), zero = _mm_setzero_pd(),
+                one = _mm_set1_pd(1), vouter = _mm_set1_pd(outer),
+                vinner2 = _mm_set1_pd(inner * inner), v255 = _mm_set1_pd(255),
+                vhalf = _mm_set1_pd(0.5), two = _mm_set1_pd(2);
+  // Coverage of two pixels whose centres are cx, at height cy: as a byte in each 32-bit lane.
+  auto amount = [&](__m128d cx, __m128d cy_term, __m128d cy) {
+    __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), vinv);
+    t = _mm_min_pd(_mm_max_pd(t, zero), one);
+    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
+    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
+    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+    // Fully inside: 1. Beyond the soft edge the amount is below 1/510 or negative, so it
+    // truncates to 0, or saturates to 0 when packed into bytes.
+    const __m128d inside = _mm_cmple_pd(d2, vinner2);
+    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
+    return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
+  };
+  for (int y = y0; y <= y1; ++y) {
+    const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
+    // Clamped to the clip box, where the left border is not negative: truncation floors.
+    const double from =
+        std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, left), right);
+    const double to =
+        std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, left - 1), right - 1);
+    int x0 = static_cast<int>(from);
+    x0 += x0 < from;
+    const int x1 = static_cast<int>(to + 1) - 1;
+    if (x1 < x0) continue;
+    uint8_t* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+    const __m128d cy = _mm_set1_pd(y + 0.5);
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
+    __m128d cx = _mm_set_pd(x0 + 1.5, x0 + 0.5);
+    for (int x = x0; x <= x1; x += 4) {
+      const __m128i lo = amount(cx, cy_term, cy);
+      cx = _mm_add_pd(cx, two);
+      const __m128i hi = amount(cx, cy_term, cy);
+      cx = _mm_add_pd(cx, two);
+      const __m128i four = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
+      // Pixels past x1 but inside the clip box get their own (nil) coverage, in one store.
+      raise_coverage(row, x, x + 4 <= clip_.right ? 4 : x1 - x + 1, four);
+    }
+    touch(y, x0, std::max(x1, std::min(x0 + ((x1 - x0) | 3), clip_.right - 1)));
+  }
+}
+
+inline void reference_rasterizer::touch(int y, int x0, int x1) {
+  uint64_t* row = &dirty_[static_cast<std::size_t>(y) * words_];
+  for (int b = x0 / static_cast<int>(block); b <= x1 / static_cast<int>(block); ++b)
+    row[b / 64] |= uint64_t{1} << (b % 64);
+  y_lo_ = std::min(y_lo_, y), y_hi_ = std::max(y_hi_, y);
+}
+
+inline void reference_rasterizer::blend(canvas& c, uint32_t color) {
+  const uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+  auto mix = [&](uint32_t& pixel, uint32_t a) {
+    uint32_t d = pixel;
+    uint32_t r = ((d >> 16) & 0xFF) * (255 - a) + cr * a;
+    uint32_t g = ((d >> 8) & 0xFF) * (255 - a) + cg * a;
+    uint32_t b = (d & 0xFF) * (255 - a) + cb * a;
+    pixel = ((r + 127) / 255) << 16 | ((g + 127) / 255) << 8 | (b + 127) / 255;
+  };
+  const __m128i none = _mm_setzero_si128();
+  for (int y = y_lo_; y <= y_hi_; ++y) {
+    auto row = static_cast<std::size_t>(y);
+    uint8_t* cov = &coverage_[row * static_cast<std::size_t>(width_)];
+    uint32_t* px = c.pixels + static_cast<std::ptrdiff_t>(y) * c.stride;
+    for (std::size_t w = 0; w < words_; ++w) {
+      uint64_t& bits = dirty_[row * words_ + w];
+      for (; bits; bits &= bits - 1) {
+        // A touched block: sixteen cells at a time, the covered ones blended and cleared.
+        const int x0 =
+            static_cast<int>((w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) * block);
+        const int end = std::min(width_, x0 + static_cast<int>(block));
+        int x = x0;
+        for (; x + 16 <= end; x += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + x));
+          auto covered =
+              static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, none)) & 0xFFFF);
+          if (!covered) continue;
+          for (; covered; covered &= covered - 1) {
+            const int i = x + std::countr_zero(covered);
+            mix(px[i], cov[i]);
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(cov + x), none);
+        }
+        for (; x < end; ++x)
+          if (cov[x]) mix(px[x], cov[x]), cov[x] = 0;
+      }
+    }
+  }
+}
+
+inline void reference_rasterizer::stroke(canvas& c, const clip_box& clip, const fpoint* points,
+                                         const std::size_t* counts, std::size_t polylines,
+                                         double width, uint32_t color) {
+  begin(c, clip);
+  const double half = width / 2;
+  for (std::size_t k = 0; k < polylines; ++k) {
+    for (std::size_t i = 1; i < counts[k]; ++i) segment(points[i - 1], points[i], half);
+    points += counts[k];
+  }
+  blend(c, color);
+}
+
+}  // namespace reference
+}  // namespace aview::plot
