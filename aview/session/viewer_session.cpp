@@ -13,7 +13,7 @@ bool watched_array::refresh() {
 }
 
 void watched_array::frame_closed() {
-  session->watch_.forget_frame(frame);
+  session->watch_.show_in(this, nullptr);
   frame = nullptr;
   session->keep_settings();
 }
@@ -129,16 +129,13 @@ bool viewer_session::block_gone(const watched_array& array, const block_registry
 void viewer_session::end_watch(watched_array& array) {
   array.released = true;
   if (array.frame == nullptr) return;
-  watch_.watch(array.frame, 0, 0);  // nothing left to look at
+  watch_.forget(&array);  // nothing left to look at
   frame_data_released(array.frame);
 }
 
 void viewer_session::follow(watched_array& array) {
   if (array.frame == nullptr || array.released) return;
-  const bool current = array.record_mark != 0 && array.record_mark == watch_.last_reset();
-  watch_.watch(array.frame, array.block_address, blocks_.size_of(array.block_address));
-  // The watch starts the record again, where the snapshot is up to date.
-  array.record_mark = current ? watch_.last_reset() : 0;
+  watch_.show_in(&array, array.frame);
 }
 
 int32_t viewer_session::read(watched_array& array, const agl_descriptor& descriptor) {
@@ -155,19 +152,18 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
       const block_info block = held.find(descriptor.base);
       array_layout layout;
       status = check_layout(descriptor, block.size, layout);
-      // The same block read the same way as last time, its record of writes not taken by
-      // anyone since: only the pages written since are compared (a whole large array is no
-      // copy to make twice between watch and show).
+      // The same block read the same way as last time: only the pages written since are
+      // compared (a whole large array is no copy to make twice between watch and show).
       const bool known = status == AGL_STATUS_OK && same_descriptor && array.block_serial != 0 &&
                          array.block_address == descriptor.base &&
                          array.block_serial == block.serial;
-      if (known && watch_.written_since(array.record_mark, descriptor.base, block.size, written_) &&
+      if (known && watch_.take_written(&array, written_) &&
           refresh_written(descriptor.base, layout, array.snapshot, written_) !=
               written_result::unknown) {
         array.kept = false;
       } else if (status == AGL_STATUS_OK) {
-        // Restarted first: a write during the copy is then seen at the next look.
-        array.record_mark = watch_.restart_record(array.frame, descriptor.base, block.size);
+        // Watched first: a write during the copy is then seen at the next look.
+        watch_.watch(&array, descriptor.base, block.size);
         read_array(descriptor.base, layout, array.snapshot);
         array.kept = false;
         array.block_address = descriptor.base;
@@ -194,11 +190,8 @@ bool viewer_session::refresh(watched_array& array) {
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
       // The pages written since the last look, where the block keeps a record of them.
       written_result result = written_result::unknown;
-      array.record_mark = 0;
-      if (watch_.take_written(array.frame, descriptor.base, block.size, written_)) {
+      if (watch_.take_written(&array, written_))
         result = refresh_written(descriptor.base, layout, array.snapshot, written_);
-        array.record_mark = watch_.last_reset();  // the snapshot holds all up to that reset
-      }
       if (result == written_result::unknown) {
         if (!same_contents(descriptor.base, layout, array.snapshot)) {
           read_array(descriptor.base, layout, array.snapshot);
@@ -208,7 +201,7 @@ bool viewer_session::refresh(watched_array& array) {
         changed = result == written_result::changed;
       }
     } else {
-      watch_.take_written(array.frame, 0, 0, written_);  // the watch may tell the frame again
+      watch_.take_written(&array, written_);  // the watch may tell the window again
     }
   }
   if (changed) array.kept = false;
@@ -294,6 +287,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   // The window's destruction clears found->second->frame; then nothing refers to the block.
   if (found->second->frame != nullptr) DestroyWindow(found->second->frame);
   keep_run(*found->second);
+  watch_.forget(found->second.get());
   arrays_.erase(found);
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }

@@ -33,7 +33,6 @@ struct watched_array final : frame_source {
   uintptr_t block_address = 0;  // the block being watched (set by the last good read) ...
   uint64_t block_serial = 0;    // ... and its serial, 0 before the first good read
   bool released = false;        // the block was freed: the watch ended, the picture stays
-  uint64_t record_mark = 0;     // the block's record of writes restarted with the snapshot
   array_snapshot snapshot;      // the viewer's copy; name included
   HWND frame = nullptr;         // the viewer window while it is open
   std::string shown_at;         // local time of the last FAGLSHOW, for the earlier runs
@@ -79,7 +78,7 @@ class viewer_session {
   watched_array* find(agl_descriptor* descriptor);
   int open_windows() const;
 
-  // The watch follows the block the array's open frame shows.
+  // The watch tells the array's open window of writes.
   void follow(watched_array& array);
   // Per-name settings from the user's profile, once, and back there when a window closes.
   void load_settings_once();

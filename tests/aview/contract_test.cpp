@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/aview/held_table.h"
 #include "tests/support/gui_wait.h"
@@ -263,6 +264,50 @@ TEST(Watch, WritesBetweenTheCallsShowAtTheNextCall) {
   // And the watch still sees a write after them.
   table.at(2, 7) = 42;
   EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 6) == L"42"; }));
+}
+
+// Two descriptors of one block, each with its own window: one window's look at the block's
+// written pages must not hide them from the other, whichever looks first and however the
+// write reaches them (the watch's tick, or a FAGLSHOW of one of them).
+TEST(Watch, TwoWindowsOnOneBlockBothSeeEveryWrite) {
+  const struct {
+    const char* how;
+    int show_first;  // 0, 1: FAGLSHOW of that descriptor right after the write; -1: none
+  } cases[] = {{"the tick", -1}, {"a show of the first", 0}, {"a show of the second", 1}};
+  for (const auto& c : cases) {
+    held_table table(200000);
+    agl_descriptor second = table.descriptor;
+    agl_descriptor* both[] = {&table.descriptor, &second};
+    for (agl_descriptor* d : both) {
+      FAGLSTARTWATCH(d, &table.status);
+      ASSERT_EQ(table.status, AGL_STATUS_OK) << c.how;
+      FAGLSHOW(d, &table.status);
+      ASSERT_EQ(table.status, AGL_STATUS_OK) << c.how;
+    }
+    const std::vector<HWND> viewers = aview_test::viewer_windows();
+    ASSERT_EQ(viewers.size(), 2u) << c.how;
+
+    const struct {
+      int32_t row, column;
+      double value;
+      const wchar_t* shown;
+    } writes[] = {{2, 100000, -1.5, L"-1.5"}, {1, 200000, 7.25, L"7.25"}, {2, 100000, 3, L"3"}};
+    for (const auto& w : writes) {
+      table.at(w.row, w.column) = w.value;
+      if (c.show_first >= 0) {
+        FAGLSHOW(both[c.show_first], &table.status);
+        ASSERT_EQ(table.status, AGL_STATUS_OK) << c.how;
+      }
+      for (HWND viewer : viewers)
+        EXPECT_TRUE(pump_until([&] {
+          return aview_test::cell_text(viewer, w.row - 1, w.column - 1) == w.shown;
+        })) << c.how
+            << ": expected " << testing::PrintToString(std::wstring(w.shown)) << ", shown "
+            << testing::PrintToString(aview_test::cell_text(viewer, w.row - 1, w.column - 1));
+    }
+    FAGLCLOSE(&second, &table.status);
+    EXPECT_EQ(table.status, AGL_STATUS_OK) << c.how;
+  }
 }
 
 TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
