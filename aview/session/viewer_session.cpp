@@ -29,6 +29,11 @@ void watched_array::forget_earlier_runs() {
 
 namespace {
 
+// A spare smaller than this saves too little to keep; one larger is memory to give back.
+constexpr std::size_t spare_min_bytes = std::size_t{1} << 20;
+constexpr std::size_t spare_max_bytes = std::size_t{256} << 20;
+constexpr UINT spare_idle_ms = 3000;  // unused this long, the spare goes
+
 std::string local_time() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
@@ -77,6 +82,35 @@ void viewer_session::keep_settings() const {
   merged.load(memory_.entries());
   merged.load(load_settings(path));
   save_settings(path, merged.entries());
+}
+
+viewer_session::~viewer_session() {
+  drop_spare();
+}
+
+void viewer_session::keep_spare(std::vector<double>& values) {
+  const std::size_t bytes = values.capacity() * sizeof(double);
+  if (bytes < spare_min_bytes || bytes > spare_max_bytes) return;
+  spare_ = std::move(values);
+  values = {};
+  spare_timer_ = SetTimer(nullptr, spare_timer_, spare_idle_ms, spare_idle);
+}
+
+void viewer_session::use_spare(std::vector<double>& values, std::size_t count) {
+  if (values.capacity() >= count || spare_.capacity() < count || spare_.capacity() / 2 > count)
+    return;
+  values.swap(spare_);
+  drop_spare();
+}
+
+void viewer_session::drop_spare() {
+  spare_ = {};
+  if (spare_timer_ != 0) KillTimer(nullptr, spare_timer_);
+  spare_timer_ = 0;
+}
+
+void CALLBACK viewer_session::spare_idle(HWND, UINT, UINT_PTR, DWORD) {
+  instance().drop_spare();
 }
 
 viewer_session& viewer_session::instance() {
@@ -164,6 +198,8 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
       } else if (status == AGL_STATUS_OK) {
         // Watched first: a write during the copy is then seen at the next look.
         watch_.watch(&array, descriptor.base, block.size);
+        use_spare(array.snapshot.values,
+                  static_cast<std::size_t>(layout.rows) * static_cast<std::size_t>(layout.columns));
         read_array(descriptor.base, layout, array.snapshot);
         array.kept = false;
         array.block_address = descriptor.base;
@@ -288,6 +324,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   if (found->second->frame != nullptr) DestroyWindow(found->second->frame);
   keep_run(*found->second);
   watch_.forget(found->second.get());
+  keep_spare(found->second->snapshot.values);
   arrays_.erase(found);
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }

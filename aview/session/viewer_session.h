@@ -50,6 +50,10 @@ struct watched_array final : frame_source {
 class viewer_session {
  public:
   static viewer_session& instance();
+  viewer_session() = default;
+  viewer_session(const viewer_session&) = delete;
+  viewer_session& operator=(const viewer_session&) = delete;
+  ~viewer_session();
 
   // Any thread.
   int32_t allocate(int32_t byte_count, agl_descriptor* descriptor);
@@ -88,6 +92,13 @@ class viewer_session {
   void keep_run(watched_array& array);
   void keep_run(const array_snapshot& table, const std::string& shown_at);
   void runs_changed(const std::string& name);
+  // The values of a closed array's snapshot, kept a while for the next large watch: a copy
+  // into pages already touched costs a fraction of one into fresh memory.
+  void keep_spare(std::vector<double>& values);
+  // The spare for a snapshot of `count` values, when it fits and is not much larger.
+  void use_spare(std::vector<double>& values, std::size_t count);
+  void drop_spare();
+  static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
@@ -99,6 +110,8 @@ class viewer_session {
   std::wstring save_folder_;  // the folder of the last save from any window
   bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
+  std::vector<double> spare_;  // on the owner thread, as the timer
+  UINT_PTR spare_timer_ = 0;
 };
 
 }  // namespace aview

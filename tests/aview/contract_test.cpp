@@ -391,4 +391,26 @@ TEST(Close, AWindowTheUserClosedReopensOnShow) {
   EXPECT_FALSE(IsWindow(viewer));
 }
 
+// Large arrays one after the other, each closed before the next opens: whatever the library
+// keeps of a closed one, each window shows its own array, all of it and nothing beyond, and
+// follows its writes.
+TEST(Close, EachOfLargeArraysOpenedInTurnShowsItsOwnValues) {
+  for (const int32_t columns : {100000, 90000, 200000, 150000, 1000}) {
+    held_table table(columns);
+    for (int32_t j = 1; j <= columns; ++j) table.at(1, j) = -j;
+    table.watch_show_name("In turn");
+    ASSERT_EQ(table.status, AGL_STATUS_OK) << columns;
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr) << columns;
+    EXPECT_EQ(aview_test::cell_text(viewer, 0, 0), L"-1") << columns;
+    EXPECT_EQ(aview_test::cell_text(viewer, 0, columns - 1), std::to_wstring(-columns));
+    EXPECT_EQ(aview_test::cell_text(viewer, 1, columns - 1), std::to_wstring(columns / 2));
+    EXPECT_EQ(aview_test::cell_text(viewer, 0, columns), L"(no cell)") << columns;
+    table.at(2, columns) = 0.25;
+    EXPECT_TRUE(pump_until([&] {
+      return aview_test::cell_text(viewer, 1, columns - 1) == L"0.25";
+    })) << columns;
+  }
+}
+
 }  // namespace
