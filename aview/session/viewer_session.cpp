@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "aview/frame/frame_window.h"
+#include "aview/win32/handles.h"
 #include "aview/win32/settings_store.h"
 
 namespace aview {
@@ -85,7 +87,56 @@ void viewer_session::keep_settings() const {
 }
 
 viewer_session::~viewer_session() {
+  // A thread killed by the process's end leaves its vector half made: not freed then.
+  if (prepared_ && WaitForSingleObject(prepared_->thread, 0) != WAIT_OBJECT_0)
+    static_cast<void>(prepared_.release());
   drop_spare();
+}
+
+namespace {
+
+// Zero-filled, so every page is touched here rather than by the copy. The thread holds the
+// library, as the preparing thread at load does.
+DWORD WINAPI touch_values(void* param) {
+  auto* values = static_cast<std::vector<double>*>(param);
+  values->resize(values->capacity());
+  FreeLibraryAndExitThread(this_module(), 0);
+}
+
+}  // namespace
+
+void viewer_session::prepare_spare(std::size_t bytes) {
+  const std::size_t count = bytes / sizeof(double);
+  if (bytes < spare_min_bytes || bytes > spare_max_bytes || prepared_) return;
+  if (spare_.capacity() >= count && spare_.capacity() / 2 <= count) return;
+  auto prepared = std::make_unique<prepared_values>();
+  prepared->count = count;
+  try {
+    prepared->values.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return;  // the watch will find out on its own
+  }
+  HMODULE held = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&touch_values), &held))
+    return;
+  prepared->thread = CreateThread(nullptr, 0, touch_values, &prepared->values, 0, nullptr);
+  if (prepared->thread == nullptr) {
+    FreeLibrary(held);
+    return;
+  }
+  prepared_ = std::move(prepared);
+  spare_timer_ = SetTimer(nullptr, spare_timer_, spare_idle_ms, spare_idle);
+}
+
+void viewer_session::finish_prepared(bool wait) {
+  if (!prepared_ || WaitForSingleObject(prepared_->thread, wait ? INFINITE : 0) != WAIT_OBJECT_0)
+    return;
+  CloseHandle(prepared_->thread);
+  std::vector<double> values = std::move(prepared_->values);
+  prepared_.reset();
+  values.clear();
+  spare_ = std::move(values);  // the newer: made for a block that is still there
 }
 
 void viewer_session::keep_spare(std::vector<double>& values) {
@@ -97,13 +148,17 @@ void viewer_session::keep_spare(std::vector<double>& values) {
 }
 
 void viewer_session::use_spare(std::vector<double>& values, std::size_t count) {
+  // Worth the wait only when it is the one for this watch; the rest of its work would be
+  // this thread's faults otherwise.
+  finish_prepared(prepared_ && prepared_->count >= count && prepared_->count / 2 <= count);
   if (values.capacity() >= count || spare_.capacity() < count || spare_.capacity() / 2 > count)
     return;
   values.swap(spare_);
-  drop_spare();
+  spare_ = {};
 }
 
 void viewer_session::drop_spare() {
+  finish_prepared(true);
   spare_ = {};
   if (spare_timer_ != 0) KillTimer(nullptr, spare_timer_);
   spare_timer_ = 0;
@@ -125,6 +180,7 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
   void* block = blocks_.allocate(static_cast<std::size_t>(byte_count));
   if (block == nullptr) return AGL_STATUS_NO_BLOCK;
   descriptor->base = reinterpret_cast<uintptr_t>(block);
+  if (owner_.load() == GetCurrentThreadId()) prepare_spare(static_cast<std::size_t>(byte_count));
   return AGL_STATUS_OK;
 }
 

@@ -95,8 +95,13 @@ class viewer_session {
   // The values of a closed array's snapshot, kept a while for the next large watch: a copy
   // into pages already touched costs a fraction of one into fresh memory.
   void keep_spare(std::vector<double>& values);
+  // A block of `bytes` was handed out on the owner thread: another thread touches a spare of
+  // its size while the caller fills the block, for the watch that is likely to follow.
+  void prepare_spare(std::size_t bytes);
   // The spare for a snapshot of `count` values, when it fits and is not much larger.
   void use_spare(std::vector<double>& values, std::size_t count);
+  // The prepared spare once its thread is done (waiting for it or not).
+  void finish_prepared(bool wait);
   void drop_spare();
   static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
 
@@ -112,6 +117,12 @@ class viewer_session {
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
   std::vector<double> spare_;  // on the owner thread, as the timer
   UINT_PTR spare_timer_ = 0;
+  struct prepared_values {
+    std::size_t count = 0;
+    std::vector<double> values;  // the thread's until it ends
+    HANDLE thread = nullptr;
+  };
+  std::unique_ptr<prepared_values> prepared_;
 };
 
 }  // namespace aview
