@@ -310,6 +310,33 @@ TEST(Watch, TwoWindowsOnOneBlockBothSeeEveryWrite) {
   }
 }
 
+// A second watch of a block, not shown yet, while the first one's window takes the writes:
+// its FAGLSHOW still shows them.
+TEST(Watch, AWatchWithoutWindowKeepsTheWritesAnotherWindowOfItsBlockTook) {
+  held_table table(200000);
+  table.watch_show_name("Shown first");
+  HWND first = only_viewer();
+  ASSERT_NE(first, nullptr);
+  agl_descriptor second = table.descriptor;
+  FAGLSTARTWATCH(&second, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  table.at(2, 100000) = -1.5;
+  table.at(1, 7) = 4;
+  ASSERT_TRUE(pump_until([&] { return aview_test::cell_text(first, 1, 99999) == L"-1.5"; }));
+  ASSERT_TRUE(pump_until([&] { return aview_test::cell_text(first, 0, 6) == L"4"; }));
+  FAGLSHOW(&second, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  HWND shown = nullptr;
+  for (HWND viewer : aview_test::viewer_windows())
+    if (viewer != first) shown = viewer;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(aview_test::cell_text(shown, 1, 99999), L"-1.5");
+  EXPECT_EQ(aview_test::cell_text(shown, 0, 6), L"4");
+  EXPECT_EQ(aview_test::cell_text(shown, 1, 99998), L"49999.5");
+  FAGLCLOSE(&second, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+}
+
 TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   // Not the program's order, but it must not crash the caller: the window keeps what it had.
   held_table table;
