@@ -219,7 +219,7 @@ bool viewer_session::block_gone(const watched_array& array, const block_registry
 void viewer_session::end_watch(watched_array& array) {
   array.released = true;
   if (array.frame == nullptr) return;
-  watch_.forget(&array);  // nothing left to look at
+  watch_.watch(&array, 0, 0);  // nothing left to look at
   frame_data_released(array.frame);
 }
 
