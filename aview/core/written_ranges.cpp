@@ -5,6 +5,23 @@
 
 namespace aview {
 
+void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& more) {
+  if (more.empty()) return;
+  const auto old = static_cast<std::ptrdiff_t>(into.size());
+  into.insert(into.end(), more.begin(), more.end());
+  std::inplace_merge(into.begin(), into.begin() + old, into.end(),
+                     [](const byte_range& a, const byte_range& b) { return a.begin < b.begin; });
+  std::size_t kept = 0;
+  for (const byte_range& r : into) {
+    if (r.begin >= r.end) continue;
+    if (kept > 0 && r.begin <= into[kept - 1].end)
+      into[kept - 1].end = std::max(into[kept - 1].end, r.end);
+    else
+      into[kept++] = r;
+  }
+  into.resize(kept);
+}
+
 written_result refresh_written(uintptr_t base, const array_layout& layout, array_snapshot& snapshot,
                                const std::vector<byte_range>& written) {
   if (snapshot.rows != layout.rows || snapshot.columns != layout.columns ||

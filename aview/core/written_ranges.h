@@ -16,6 +16,10 @@ struct byte_range {  // from the block's first byte, end exclusive
   std::size_t begin = 0, end = 0;
 };
 
+// Adds `more` to `into`: both ascending and not overlapping, and so is the result, ranges
+// that meet or overlap made one.
+void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& more);
+
 enum class written_result {
   same,     // every element in the ranges holds the snapshot's bits
   changed,  // some did not; the snapshot now holds the block's values there

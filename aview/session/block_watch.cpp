@@ -48,32 +48,42 @@ block_watch::~block_watch() {
   stop();
 }
 
-void block_watch::watch(HWND frame, uintptr_t base, std::size_t size) {
-  {
-    exclusive held(lock_);
-    auto found = std::find_if(entries_.begin(), entries_.end(),
-                              [&](const entry& e) { return e.frame == frame; });
-    if (found == entries_.end())
-      entries_.push_back({frame, base, size});
-    else
-      *found = {frame, base, size};
-  }
-  // What was written before the viewer took its copy is in the copy already.
-  if (base != 0) {
-    written(reinterpret_cast<const void*>(base), size, WRITE_WATCH_FLAG_RESET);
-    ++resets_;
-  }
-  start();
+block_watch::entry* block_watch::find(const void* who) {
+  auto found =
+      std::find_if(entries_.begin(), entries_.end(), [&](const entry& e) { return e.who == who; });
+  return found == entries_.end() ? nullptr : &*found;
 }
 
-void block_watch::forget_frame(HWND frame) {
-  bool none_left = false;
+void block_watch::watch(const void* who, uintptr_t base, std::size_t size) {
+  exclusive held(lock_);
+  // The others' pages first: the record starts again here.
+  if (base != 0) gather(base, size);
+  entry* e = find(who);
+  if (e == nullptr) e = &entries_.emplace_back();
+  e->who = who;
+  e->base = base;
+  e->size = size;
+  e->pending.clear();
+  e->unknown = false;
+}
+
+void block_watch::show_in(const void* who, HWND frame) {
   {
     exclusive held(lock_);
-    std::erase_if(entries_, [&](const entry& e) { return e.frame == frame; });
-    none_left = entries_.empty();
+    entry* e = find(who);
+    if (e == nullptr) return;
+    e->frame = frame;
+    e->told = false;
   }
-  if (none_left) stop();
+  start_or_stop();
+}
+
+void block_watch::forget(const void* who) {
+  {
+    exclusive held(lock_);
+    std::erase_if(entries_, [&](const entry& e) { return e.who == who; });
+  }
+  start_or_stop();
 }
 
 void block_watch::forget_block(uintptr_t base) {
@@ -81,9 +91,23 @@ void block_watch::forget_block(uintptr_t base) {
   for (entry& e : entries_) {
     if (e.base != base) continue;
     e.base = 0, e.size = 0;
-    // The frame looks once more and finds the block gone.
-    PostMessageW(e.frame, msg_block_written, 0, 0);
+    e.pending.clear();
+    // The window looks once more and finds the block gone.
+    if (e.frame != nullptr) PostMessageW(e.frame, msg_block_written, 0, 0);
   }
+}
+
+void block_watch::start_or_stop() {
+  bool shown = false;
+  {
+    exclusive held(lock_);
+    shown = std::any_of(entries_.begin(), entries_.end(),
+                        [](const entry& e) { return e.frame != nullptr; });
+  }
+  if (shown)
+    start();
+  else
+    stop();
 }
 
 void block_watch::start() {
@@ -113,64 +137,62 @@ DWORD WINAPI block_watch::run(void* self) {
   return 0;
 }
 
-bool block_watch::take_written(HWND frame, uintptr_t base, std::size_t size,
-                               std::vector<byte_range>& out) {
+bool block_watch::take_written(const void* who, std::vector<byte_range>& out) {
   out.clear();
-  {
-    exclusive held(lock_);
-    for (entry& e : entries_)
-      if (e.frame == frame) e.told = false;
-  }
-  return collect(base, size, out);
+  exclusive held(lock_);
+  entry* e = find(who);
+  if (e == nullptr) return false;
+  e->told = false;
+  if (e->base == 0) return false;
+  gather(e->base, e->size);
+  out.swap(e->pending);
+  e->pending.clear();
+  const bool known = !e->unknown;
+  e->unknown = false;
+  return known;
 }
 
-bool block_watch::collect(uintptr_t base, std::size_t size, std::vector<byte_range>& out) {
-  out.clear();
-  if (base == 0) return false;
-  ++resets_;
+void block_watch::gather(uintptr_t base, std::size_t size) {
+  written_.clear();
   // One address per page is the most there can be.
   pages_.resize(size / 4096 + 2);
   ULONG_PTR count = pages_.size();
   ULONG granularity = 0;
-  if (GetWriteWatch(WRITE_WATCH_FLAG_RESET, reinterpret_cast<void*>(base), size, pages_.data(),
-                    &count, &granularity) != 0)
-    return false;
-  for (ULONG_PTR i = 0; i < count; ++i) {
-    const std::size_t from = reinterpret_cast<uintptr_t>(pages_[i]) - base;
-    const std::size_t to = std::min(size, from + std::size_t{granularity});
-    if (!out.empty() && out.back().end == from)
-      out.back().end = to;  // pages in a row make one range
+  const bool recorded = GetWriteWatch(WRITE_WATCH_FLAG_RESET, reinterpret_cast<void*>(base), size,
+                                      pages_.data(), &count, &granularity) == 0;
+  if (recorded) {
+    for (ULONG_PTR i = 0; i < count; ++i) {
+      const std::size_t from = reinterpret_cast<uintptr_t>(pages_[i]) - base;
+      const std::size_t to = std::min(size, from + std::size_t{granularity});
+      if (!written_.empty() && written_.back().end == from)
+        written_.back().end = to;  // pages in a row make one range
+      else
+        written_.push_back({from, to});
+    }
+  }
+  for (entry& e : entries_) {
+    if (e.base != base) continue;
+    if (recorded)
+      add_ranges(e.pending, written_);
     else
-      out.push_back({from, to});
+      e.unknown = true;
   }
-  return true;
-}
-
-uint64_t block_watch::restart_record(HWND frame, uintptr_t base, std::size_t size) {
-  if (base == 0) return 0;
-  {
-    exclusive held(lock_);
-    for (const entry& e : entries_)
-      if (e.base == base && e.frame != frame) return 0;
-  }
-  if (ResetWriteWatch(reinterpret_cast<void*>(base), size) != 0) return 0;
-  return ++resets_;
-}
-
-bool block_watch::written_since(uint64_t& mark, uintptr_t base, std::size_t size,
-                                std::vector<byte_range>& out) {
-  out.clear();
-  if (mark == 0 || mark != resets_) return false;
-  const bool taken = collect(base, size, out);
-  mark = taken ? resets_ : 0;
-  return taken;
 }
 
 void block_watch::look() {
   exclusive held(lock_);
-  // Looked at without resetting the record: the frame takes the pages when it compares.
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const entry& e = entries_[i];
+    if (e.base == 0 || e.frame == nullptr) continue;
+    // Each shown block once, and reset only when a page was written: an idle block costs one
+    // look at its record.
+    const bool seen =
+        std::any_of(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](const entry& o) { return o.base == e.base && o.frame != nullptr; });
+    if (!seen && written(reinterpret_cast<const void*>(e.base), e.size, 0)) gather(e.base, e.size);
+  }
   for (entry& e : entries_)
-    if (e.base != 0 && !e.told && written(reinterpret_cast<const void*>(e.base), e.size, 0)) {
+    if (e.frame != nullptr && !e.told && (e.unknown || !e.pending.empty())) {
       e.told = true;
       PostMessageW(e.frame, msg_block_written, 0, 0);
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "aview/frame/frame_window.h"
+#include "aview/win32/handles.h"
 #include "aview/win32/settings_store.h"
 
 namespace aview {
@@ -13,7 +15,7 @@ bool watched_array::refresh() {
 }
 
 void watched_array::frame_closed() {
-  session->watch_.forget_frame(frame);
+  session->watch_.show_in(this, nullptr);
   frame = nullptr;
   session->keep_settings();
 }
@@ -28,6 +30,11 @@ void watched_array::forget_earlier_runs() {
 }
 
 namespace {
+
+// A spare smaller than this saves too little to keep; one larger is memory to give back.
+constexpr std::size_t spare_min_bytes = std::size_t{1} << 20;
+constexpr std::size_t spare_max_bytes = std::size_t{256} << 20;
+constexpr UINT spare_idle_ms = 3000;  // unused this long, the spare goes
 
 std::string local_time() {
   SYSTEMTIME t{};
@@ -79,6 +86,88 @@ void viewer_session::keep_settings() const {
   save_settings(path, merged.entries());
 }
 
+viewer_session::~viewer_session() {
+  // A thread killed by the process's end leaves its vector half made: not freed then.
+  if (prepared_ && WaitForSingleObject(prepared_->thread, 0) != WAIT_OBJECT_0)
+    static_cast<void>(prepared_.release());
+  drop_spare();
+}
+
+namespace {
+
+// Zero-filled, so every page is touched here rather than by the copy. The thread holds the
+// library, as the preparing thread at load does.
+DWORD WINAPI touch_values(void* param) {
+  auto* values = static_cast<std::vector<double>*>(param);
+  values->resize(values->capacity());
+  FreeLibraryAndExitThread(this_module(), 0);
+}
+
+}  // namespace
+
+void viewer_session::prepare_spare(std::size_t bytes) {
+  const std::size_t count = bytes / sizeof(double);
+  if (bytes < spare_min_bytes || bytes > spare_max_bytes || prepared_) return;
+  if (spare_.capacity() >= count && spare_.capacity() / 2 <= count) return;
+  auto prepared = std::make_unique<prepared_values>();
+  prepared->count = count;
+  try {
+    prepared->values.reserve(count);
+  } catch (const std::bad_alloc&) {
+    return;  // the watch will find out on its own
+  }
+  HMODULE held = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&touch_values), &held))
+    return;
+  prepared->thread = CreateThread(nullptr, 0, touch_values, &prepared->values, 0, nullptr);
+  if (prepared->thread == nullptr) {
+    FreeLibrary(held);
+    return;
+  }
+  prepared_ = std::move(prepared);
+  spare_timer_ = SetTimer(nullptr, spare_timer_, spare_idle_ms, spare_idle);
+}
+
+void viewer_session::finish_prepared(bool wait) {
+  if (!prepared_ || WaitForSingleObject(prepared_->thread, wait ? INFINITE : 0) != WAIT_OBJECT_0)
+    return;
+  CloseHandle(prepared_->thread);
+  std::vector<double> values = std::move(prepared_->values);
+  prepared_.reset();
+  values.clear();
+  spare_ = std::move(values);  // the newer: made for a block that is still there
+}
+
+void viewer_session::keep_spare(std::vector<double>& values) {
+  const std::size_t bytes = values.capacity() * sizeof(double);
+  if (bytes < spare_min_bytes || bytes > spare_max_bytes) return;
+  spare_ = std::move(values);
+  values = {};
+  spare_timer_ = SetTimer(nullptr, spare_timer_, spare_idle_ms, spare_idle);
+}
+
+void viewer_session::use_spare(std::vector<double>& values, std::size_t count) {
+  // Worth the wait only when it is the one for this watch; the rest of its work would be
+  // this thread's faults otherwise.
+  finish_prepared(prepared_ && prepared_->count >= count && prepared_->count / 2 <= count);
+  if (values.capacity() >= count || spare_.capacity() < count || spare_.capacity() / 2 > count)
+    return;
+  values.swap(spare_);
+  spare_ = {};
+}
+
+void viewer_session::drop_spare() {
+  finish_prepared(true);
+  spare_ = {};
+  if (spare_timer_ != 0) KillTimer(nullptr, spare_timer_);
+  spare_timer_ = 0;
+}
+
+void CALLBACK viewer_session::spare_idle(HWND, UINT, UINT_PTR, DWORD) {
+  instance().drop_spare();
+}
+
 viewer_session& viewer_session::instance() {
   static viewer_session session;
   return session;
@@ -91,6 +180,7 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
   void* block = blocks_.allocate(static_cast<std::size_t>(byte_count));
   if (block == nullptr) return AGL_STATUS_NO_BLOCK;
   descriptor->base = reinterpret_cast<uintptr_t>(block);
+  if (owner_.load() == GetCurrentThreadId()) prepare_spare(static_cast<std::size_t>(byte_count));
   return AGL_STATUS_OK;
 }
 
@@ -129,16 +219,13 @@ bool viewer_session::block_gone(const watched_array& array, const block_registry
 void viewer_session::end_watch(watched_array& array) {
   array.released = true;
   if (array.frame == nullptr) return;
-  watch_.watch(array.frame, 0, 0);  // nothing left to look at
+  watch_.watch(&array, 0, 0);  // nothing left to look at
   frame_data_released(array.frame);
 }
 
 void viewer_session::follow(watched_array& array) {
   if (array.frame == nullptr || array.released) return;
-  const bool current = array.record_mark != 0 && array.record_mark == watch_.last_reset();
-  watch_.watch(array.frame, array.block_address, blocks_.size_of(array.block_address));
-  // The watch starts the record again, where the snapshot is up to date.
-  array.record_mark = current ? watch_.last_reset() : 0;
+  watch_.show_in(&array, array.frame);
 }
 
 int32_t viewer_session::read(watched_array& array, const agl_descriptor& descriptor) {
@@ -155,19 +242,20 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
       const block_info block = held.find(descriptor.base);
       array_layout layout;
       status = check_layout(descriptor, block.size, layout);
-      // The same block read the same way as last time, its record of writes not taken by
-      // anyone since: only the pages written since are compared (a whole large array is no
-      // copy to make twice between watch and show).
+      // The same block read the same way as last time: only the pages written since are
+      // compared (a whole large array is no copy to make twice between watch and show).
       const bool known = status == AGL_STATUS_OK && same_descriptor && array.block_serial != 0 &&
                          array.block_address == descriptor.base &&
                          array.block_serial == block.serial;
-      if (known && watch_.written_since(array.record_mark, descriptor.base, block.size, written_) &&
+      if (known && watch_.take_written(&array, written_) &&
           refresh_written(descriptor.base, layout, array.snapshot, written_) !=
               written_result::unknown) {
         array.kept = false;
       } else if (status == AGL_STATUS_OK) {
-        // Restarted first: a write during the copy is then seen at the next look.
-        array.record_mark = watch_.restart_record(array.frame, descriptor.base, block.size);
+        // Watched first: a write during the copy is then seen at the next look.
+        watch_.watch(&array, descriptor.base, block.size);
+        use_spare(array.snapshot.values,
+                  static_cast<std::size_t>(layout.rows) * static_cast<std::size_t>(layout.columns));
         read_array(descriptor.base, layout, array.snapshot);
         array.kept = false;
         array.block_address = descriptor.base;
@@ -194,11 +282,8 @@ bool viewer_session::refresh(watched_array& array) {
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
       // The pages written since the last look, where the block keeps a record of them.
       written_result result = written_result::unknown;
-      array.record_mark = 0;
-      if (watch_.take_written(array.frame, descriptor.base, block.size, written_)) {
+      if (watch_.take_written(&array, written_))
         result = refresh_written(descriptor.base, layout, array.snapshot, written_);
-        array.record_mark = watch_.last_reset();  // the snapshot holds all up to that reset
-      }
       if (result == written_result::unknown) {
         if (!same_contents(descriptor.base, layout, array.snapshot)) {
           read_array(descriptor.base, layout, array.snapshot);
@@ -208,7 +293,7 @@ bool viewer_session::refresh(watched_array& array) {
         changed = result == written_result::changed;
       }
     } else {
-      watch_.take_written(array.frame, 0, 0, written_);  // the watch may tell the frame again
+      watch_.take_written(&array, written_);  // the watch may tell the window again
     }
   }
   if (changed) array.kept = false;
@@ -294,6 +379,8 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   // The window's destruction clears found->second->frame; then nothing refers to the block.
   if (found->second->frame != nullptr) DestroyWindow(found->second->frame);
   keep_run(*found->second);
+  watch_.forget(found->second.get());
+  keep_spare(found->second->snapshot.values);
   arrays_.erase(found);
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }

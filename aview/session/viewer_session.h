@@ -33,7 +33,6 @@ struct watched_array final : frame_source {
   uintptr_t block_address = 0;  // the block being watched (set by the last good read) ...
   uint64_t block_serial = 0;    // ... and its serial, 0 before the first good read
   bool released = false;        // the block was freed: the watch ended, the picture stays
-  uint64_t record_mark = 0;     // the block's record of writes restarted with the snapshot
   array_snapshot snapshot;      // the viewer's copy; name included
   HWND frame = nullptr;         // the viewer window while it is open
   std::string shown_at;         // local time of the last FAGLSHOW, for the earlier runs
@@ -51,6 +50,10 @@ struct watched_array final : frame_source {
 class viewer_session {
  public:
   static viewer_session& instance();
+  viewer_session() = default;
+  viewer_session(const viewer_session&) = delete;
+  viewer_session& operator=(const viewer_session&) = delete;
+  ~viewer_session();
 
   // Any thread.
   int32_t allocate(int32_t byte_count, agl_descriptor* descriptor);
@@ -79,7 +82,7 @@ class viewer_session {
   watched_array* find(agl_descriptor* descriptor);
   int open_windows() const;
 
-  // The watch follows the block the array's open frame shows.
+  // The watch tells the array's open window of writes.
   void follow(watched_array& array);
   // Per-name settings from the user's profile, once, and back there when a window closes.
   void load_settings_once();
@@ -89,6 +92,18 @@ class viewer_session {
   void keep_run(watched_array& array);
   void keep_run(const array_snapshot& table, const std::string& shown_at);
   void runs_changed(const std::string& name);
+  // The values of a closed array's snapshot, kept a while for the next large watch: a copy
+  // into pages already touched costs a fraction of one into fresh memory.
+  void keep_spare(std::vector<double>& values);
+  // A block of `bytes` was handed out on the owner thread: another thread touches a spare of
+  // its size while the caller fills the block, for the watch that is likely to follow.
+  void prepare_spare(std::size_t bytes);
+  // The spare for a snapshot of `count` values, when it fits and is not much larger.
+  void use_spare(std::vector<double>& values, std::size_t count);
+  // The prepared spare once its thread is done (waiting for it or not).
+  void finish_prepared(bool wait);
+  void drop_spare();
+  static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
@@ -100,6 +115,14 @@ class viewer_session {
   std::wstring save_folder_;  // the folder of the last save from any window
   bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
+  std::vector<double> spare_;  // on the owner thread, as the timer
+  UINT_PTR spare_timer_ = 0;
+  struct prepared_values {
+    std::size_t count = 0;
+    std::vector<double> values;  // the thread's until it ends
+    HANDLE thread = nullptr;
+  };
+  std::unique_ptr<prepared_values> prepared_;
 };
 
 }  // namespace aview

@@ -5,8 +5,9 @@
 // watch thread's look at an unwritten block of that size (GetWriteWatch), and the check on
 // the caller's thread once one element was written (the pages written compared, and taken
 // when they changed, with the views told), at 10^3, 10^5 and 10^7 points of a 2-row and a
-// 1-row array. The Vector view is sized 1280 x 800. Best of several rounds, in milliseconds;
-// run under Wine.
+// 1-row array, and the largest of each once more after the first was closed ("again": the
+// library may reuse what the first one released). The Vector view is sized 1280 x 800. Best
+// of several rounds, in milliseconds; run under Wine.
 //   aview_large_bench [MAX_POINTS [ROWS]]   (ROWS 1 or 2: only arrays of that many rows)
 #include <windows.h>
 
@@ -100,7 +101,7 @@ struct held {
   }
 };
 
-void run(int32_t rows, int32_t points) {
+void run(int32_t rows, int32_t points, const char* label = "") {
   const double t_open = now_ms();
   held h(rows, points);
   if (h.d.base == 0) {
@@ -108,7 +109,8 @@ void run(int32_t rows, int32_t points) {
     return;
   }
   const double filled = now_ms();
-  const std::string name = "large " + std::to_string(rows) + "x" + std::to_string(points);
+  // A name of its own: no view remembered from an earlier round.
+  const std::string name = "large " + std::to_string(rows) + "x" + std::to_string(points) + label;
   FAGLSTARTWATCH(&h.d, &h.status);
   const double watched = now_ms();
   FAGLSHOW(&h.d, &h.status);
@@ -191,11 +193,12 @@ void run(int32_t rows, int32_t points) {
   });
   pump();
   std::printf(
-      "%d x %-9d open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after zoom "
+      "%d x %-9d%s open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after "
+      "zoom "
       "%7.2f  pan %7.2f  nearest %6.3f  table page %6.2f  watch look %6.3f  written same %6.3f  "
       "changed %7.2f ms  (view %ldx%ld)\n",
-      rows, points, open, watched - filled, shown - watched, first_vector, redraw, zoomed, panned,
-      nearest, scroll, look, same, changed, plot_rect.right, plot_rect.bottom);
+      rows, points, label, open, watched - filled, shown - watched, first_vector, redraw, zoomed,
+      panned, nearest, scroll, look, same, changed, plot_rect.right, plot_rect.bottom);
   std::fflush(stdout);
 }
 
@@ -206,10 +209,15 @@ int main(int argc, char** argv) {
   SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", L"-");
   const long max_points = argc > 1 ? std::atol(argv[1]) : 10000000;
   const long only_rows = argc > 2 ? std::atol(argv[2]) : 0;
+  long largest = 0;
   for (long n : {1000L, 100000L, 2000000L, 10000000L}) {
     if (n > max_points) break;
+    largest = n;
     for (int32_t rows : {2, 1})
       if (only_rows == 0 || only_rows == rows) run(rows, static_cast<int32_t>(n));
   }
+  for (int32_t rows : {2, 1})
+    if (largest > 0 && (only_rows == 0 || only_rows == rows))
+      run(rows, static_cast<int32_t>(largest), " again");
   return 0;
 }

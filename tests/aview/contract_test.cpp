@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/aview/held_table.h"
 #include "tests/support/gui_wait.h"
@@ -265,6 +266,77 @@ TEST(Watch, WritesBetweenTheCallsShowAtTheNextCall) {
   EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 6) == L"42"; }));
 }
 
+// Two descriptors of one block, each with its own window: one window's look at the block's
+// written pages must not hide them from the other, whichever looks first and however the
+// write reaches them (the watch's tick, or a FAGLSHOW of one of them).
+TEST(Watch, TwoWindowsOnOneBlockBothSeeEveryWrite) {
+  const struct {
+    const char* how;
+    int show_first;  // 0, 1: FAGLSHOW of that descriptor right after the write; -1: none
+  } cases[] = {{"the tick", -1}, {"a show of the first", 0}, {"a show of the second", 1}};
+  for (const auto& c : cases) {
+    held_table table(200000);
+    agl_descriptor second = table.descriptor;
+    agl_descriptor* both[] = {&table.descriptor, &second};
+    for (agl_descriptor* d : both) {
+      FAGLSTARTWATCH(d, &table.status);
+      ASSERT_EQ(table.status, AGL_STATUS_OK) << c.how;
+      FAGLSHOW(d, &table.status);
+      ASSERT_EQ(table.status, AGL_STATUS_OK) << c.how;
+    }
+    const std::vector<HWND> viewers = aview_test::viewer_windows();
+    ASSERT_EQ(viewers.size(), 2u) << c.how;
+
+    const struct {
+      int32_t row, column;
+      double value;
+      const wchar_t* shown;
+    } writes[] = {{2, 100000, -1.5, L"-1.5"}, {1, 200000, 7.25, L"7.25"}, {2, 100000, 3, L"3"}};
+    for (const auto& w : writes) {
+      table.at(w.row, w.column) = w.value;
+      if (c.show_first >= 0) {
+        FAGLSHOW(both[c.show_first], &table.status);
+        ASSERT_EQ(table.status, AGL_STATUS_OK) << c.how;
+      }
+      for (HWND viewer : viewers)
+        EXPECT_TRUE(pump_until([&] {
+          return aview_test::cell_text(viewer, w.row - 1, w.column - 1) == w.shown;
+        })) << c.how
+            << ": expected " << testing::PrintToString(std::wstring(w.shown)) << ", shown "
+            << testing::PrintToString(aview_test::cell_text(viewer, w.row - 1, w.column - 1));
+    }
+    FAGLCLOSE(&second, &table.status);
+    EXPECT_EQ(table.status, AGL_STATUS_OK) << c.how;
+  }
+}
+
+// A second watch of a block, not shown yet, while the first one's window takes the writes:
+// its FAGLSHOW still shows them.
+TEST(Watch, AWatchWithoutWindowKeepsTheWritesAnotherWindowOfItsBlockTook) {
+  held_table table(200000);
+  table.watch_show_name("Shown first");
+  HWND first = only_viewer();
+  ASSERT_NE(first, nullptr);
+  agl_descriptor second = table.descriptor;
+  FAGLSTARTWATCH(&second, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  table.at(2, 100000) = -1.5;
+  table.at(1, 7) = 4;
+  ASSERT_TRUE(pump_until([&] { return aview_test::cell_text(first, 1, 99999) == L"-1.5"; }));
+  ASSERT_TRUE(pump_until([&] { return aview_test::cell_text(first, 0, 6) == L"4"; }));
+  FAGLSHOW(&second, &table.status);
+  ASSERT_EQ(table.status, AGL_STATUS_OK);
+  HWND shown = nullptr;
+  for (HWND viewer : aview_test::viewer_windows())
+    if (viewer != first) shown = viewer;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(aview_test::cell_text(shown, 1, 99999), L"-1.5");
+  EXPECT_EQ(aview_test::cell_text(shown, 0, 6), L"4");
+  EXPECT_EQ(aview_test::cell_text(shown, 1, 99998), L"49999.5");
+  FAGLCLOSE(&second, &table.status);
+  EXPECT_EQ(table.status, AGL_STATUS_OK);
+}
+
 TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   // Not the program's order, but it must not crash the caller: the window keeps what it had.
   held_table table;
@@ -344,6 +416,28 @@ TEST(Close, AWindowTheUserClosedReopensOnShow) {
   FAGLCLOSE(&table.descriptor, &table.status);
   EXPECT_EQ(table.status, AGL_STATUS_OK);
   EXPECT_FALSE(IsWindow(viewer));
+}
+
+// Large arrays one after the other, each closed before the next opens: whatever the library
+// keeps of a closed one, each window shows its own array, all of it and nothing beyond, and
+// follows its writes.
+TEST(Close, EachOfLargeArraysOpenedInTurnShowsItsOwnValues) {
+  for (const int32_t columns : {100000, 90000, 200000, 150000, 1000}) {
+    held_table table(columns);
+    for (int32_t j = 1; j <= columns; ++j) table.at(1, j) = -j;
+    table.watch_show_name("In turn");
+    ASSERT_EQ(table.status, AGL_STATUS_OK) << columns;
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr) << columns;
+    EXPECT_EQ(aview_test::cell_text(viewer, 0, 0), L"-1") << columns;
+    EXPECT_EQ(aview_test::cell_text(viewer, 0, columns - 1), std::to_wstring(-columns));
+    EXPECT_EQ(aview_test::cell_text(viewer, 1, columns - 1), std::to_wstring(columns / 2));
+    EXPECT_EQ(aview_test::cell_text(viewer, 0, columns), L"(no cell)") << columns;
+    table.at(2, columns) = 0.25;
+    EXPECT_TRUE(pump_until([&] {
+      return aview_test::cell_text(viewer, 1, columns - 1) == L"0.25";
+    })) << columns;
+  }
 }
 
 }  // namespace

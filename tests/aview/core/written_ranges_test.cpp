@@ -110,4 +110,32 @@ TEST(WrittenRanges, OtherLayoutsAndShapesAreLeftToTheFullCompare) {
             written_result::unknown);
 }
 
+// Pages written between two looks add to what a window has not taken yet.
+TEST(WrittenRanges, AddedRangesStayAscendingAndApartWithMeetingOnesJoined) {
+  using ranges = std::vector<byte_range>;
+  const struct {
+    ranges into, more, expected;
+  } cases[] = {
+      {{}, {{0, 4096}}, {{0, 4096}}},
+      {{{0, 4096}}, {}, {{0, 4096}}},
+      {{{8192, 12288}}, {{0, 4096}}, {{0, 4096}, {8192, 12288}}},
+      {{{0, 4096}}, {{4096, 8192}}, {{0, 8192}}},                  // they meet
+      {{{0, 8192}}, {{4096, 12288}}, {{0, 12288}}},                // they overlap
+      {{{4096, 8192}}, {{4096, 8192}}, {{4096, 8192}}},            // the same again
+      {{{0, 4096}, {8192, 12288}}, {{4096, 8192}}, {{0, 12288}}},  // one fills a gap
+      {{{0, 100}, {200, 300}, {900, 1000}}, {{50, 250}, {950, 1200}}, {{0, 300}, {900, 1200}}},
+      {{{10, 20}}, {{0, 100}}, {{0, 100}}},  // one holds the other
+      {{{10, 20}}, {{30, 30}}, {{10, 20}}},  // empty: nothing
+  };
+  for (const auto& c : cases) {
+    ranges into = c.into;
+    aview::add_ranges(into, c.more);
+    ASSERT_EQ(into.size(), c.expected.size());
+    for (std::size_t i = 0; i < into.size(); ++i) {
+      EXPECT_EQ(into[i].begin, c.expected[i].begin) << i;
+      EXPECT_EQ(into[i].end, c.expected[i].end) << i;
+    }
+  }
+}
+
 }  // namespace
