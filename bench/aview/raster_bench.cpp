@@ -48,25 +48,17 @@ void stroke_all(scene& s, rasterizer& r, int curves) {
   }
 }
 
-void BM_NineCurves(benchmark::State& state) {
+// Nine curves, as a comparison with eight earlier runs draws them, and one.
+void BM_Curves(benchmark::State& state) {
   scene s;
   rasterizer r;
+  const auto curves = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    stroke_all(s, r, 9);
+    stroke_all(s, r, curves);
     benchmark::DoNotOptimize(s.pixels.data());
   }
 }
-BENCHMARK(BM_NineCurves)->Unit(benchmark::kMillisecond);
-
-void BM_OneCurve(benchmark::State& state) {
-  scene s;
-  rasterizer r;
-  for (auto _ : state) {
-    stroke_all(s, r, 1);
-    benchmark::DoNotOptimize(s.pixels.data());
-  }
-}
-BENCHMARK(BM_OneCurve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Curves)->Arg(9)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Dots(benchmark::State& state) {
   scene s;

@@ -192,6 +192,9 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   if (!(close_by(a) && close_by(b)) && !clip_segment(a, b, left_m, top_m, right_m, bottom_m))
     return;
   const double dx = b.x - a.x, dy = b.y - a.y;
+  // Ends near the largest doubles can clip to an infinite one, which covers no pixel centre;
+  // the column bounds below would be NaN.
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
   const double len2 = dx * dx + dy * dy;
   const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
   // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.

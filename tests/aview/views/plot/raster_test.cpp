@@ -108,6 +108,30 @@ TEST(Raster, DotsAndRings) {
   EXPECT_EQ(im.at(15 + 8, 15), 0x0000FFu);
 }
 
+// Ends near the largest doubles, so far apart that clipping them to the box overflows: an
+// end at infinity covers no pixel centre, and the steep path's column bounds must not turn
+// NaN into rows (found by the plot fuzzer, which had a row far outside the coverage).
+TEST(Raster, EndsThatClipToInfinityDrawWhatTheReferenceDraws) {
+  const double huge = std::numeric_limits<double>::max();
+  const fpoint segments[][2] = {
+      {{-6.554924908098211e+245, -huge}, {7.4580380903191196e-103, 0.5}},
+      {{3, huge}, {-1e300, -huge}},
+      {{huge, 7}, {-huge, 9}},
+  };
+  for (const auto& ends : segments) {
+    for (bool wide : {true, false}) {
+      image got(47, 16), want(47, 16);
+      rasterizer r;
+      r.use_wide(wide);
+      reference::reference_rasterizer ref;
+      const std::size_t counts[] = {2};
+      r.stroke(got.c, {0, 0, 47, 16}, ends, counts, 1, 6.25, 0x102030);
+      ref.stroke(want.c, {0, 0, 47, 16}, ends, counts, 1, 6.25, 0x102030);
+      EXPECT_EQ(got.px, want.px) << ends[0].x << ", " << ends[0].y << " wide " << wide;
+    }
+  }
+}
+
 // Random polylines of every kind the plot draws, and worse, stroked by the rasterizer (with
 // AVX2 where the machine has it, and with SSE2) and by the reference one into pictures of
 // their own: every pixel the same, stroke after stroke on the same rasterizer, so that
