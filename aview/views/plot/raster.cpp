@@ -140,28 +140,44 @@ void raise_coverage(uint8_t* row, int x, int count, __m128i v) {
 
 }  // namespace
 
+namespace {
+
+// The capsule a segment's stroke covers, in two lanes.
+struct capsule_sse2 {
+  __m128d ax, ay, dx, dy, inv_len2, outer, inner2;
+};
+
+// Coverage of two pixels whose centres are (cx, cy), as 0..255 in each 32-bit lane, given
+// `along` = (cx - ax) dx + (cy - ay) dy. Fully inside: 1. Beyond the soft edge the amount is
+// below 1/510 or negative, so it truncates to 0, or saturates to 0 when packed into bytes.
+inline __m128i coverage_sse2(const capsule_sse2& c, __m128d along, __m128d cx, __m128d cy) {
+  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+  __m128d t = _mm_mul_pd(along, c.inv_len2);
+  t = _mm_min_pd(_mm_max_pd(t, zero), one);
+  const __m128d ex = _mm_sub_pd(_mm_add_pd(c.ax, _mm_mul_pd(t, c.dx)), cx);
+  const __m128d ey = _mm_sub_pd(_mm_add_pd(c.ay, _mm_mul_pd(t, c.dy)), cy);
+  const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+  const __m128d inside = _mm_cmple_pd(d2, c.inner2);
+  const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
+                              _mm_andnot_pd(inside, _mm_sub_pd(c.outer, _mm_sqrt_pd(d2))));
+  return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(255)), _mm_set1_pd(0.5)));
+}
+
+}  // namespace
+
 // Coverage of the pixels of one column, rows r0 .. r1, two at a time: the operations of
-// rasterizer::segment's amount(), with the column's term first (sums commute).
+// rasterizer::segment's rows, with the column's term first (sums commute).
 void measure_column_sse2(const column_job& j) {
-  const __m128d vax = _mm_set1_pd(j.ax), vay = _mm_set1_pd(j.ay), vdx = _mm_set1_pd(j.dx),
-                vdy = _mm_set1_pd(j.dy), vinv = _mm_set1_pd(j.inv_len2), zero = _mm_setzero_pd(),
-                one = _mm_set1_pd(1), vouter = _mm_set1_pd(j.outer),
-                vinner2 = _mm_set1_pd(j.inner2), v255 = _mm_set1_pd(255), vhalf = _mm_set1_pd(0.5),
-                two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
+  const capsule_sse2 capsule{_mm_set1_pd(j.ax),    _mm_set1_pd(j.ay),       _mm_set1_pd(j.dx),
+                             _mm_set1_pd(j.dy),    _mm_set1_pd(j.inv_len2), _mm_set1_pd(j.outer),
+                             _mm_set1_pd(j.inner2)};
+  const __m128d two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
   // Offsets, not pointers, step past the last row.
   std::size_t cell = 0, mark = 0;
   __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
   for (int y = j.r0; y <= j.r1; y += 2) {
-    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, vay), vdy);
-    __m128d t = _mm_mul_pd(_mm_add_pd(cx_term, cy_term), vinv);
-    t = _mm_min_pd(_mm_max_pd(t, zero), one);
-    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
-    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
-    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-    const __m128d inside = _mm_cmple_pd(d2, vinner2);
-    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
-                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
-    __m128i bytes = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, capsule.ay), capsule.dy);
+    __m128i bytes = coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, cy);
     bytes = _mm_packs_epi32(bytes, bytes);
     const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
     cy = _mm_add_pd(cy, two);
@@ -216,24 +232,15 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     return _mm_add_pd(_mm_set1_pd(a.x), _mm_mul_pd(t, _mm_set1_pd(dx)));
   };
   const double left = clip_.left, right = clip_.right;
-  const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vax = _mm_set1_pd(a.x),
-                vay = _mm_set1_pd(a.y), vinv = _mm_set1_pd(inv_len2), zero = _mm_setzero_pd(),
-                one = _mm_set1_pd(1), vouter = _mm_set1_pd(outer),
-                vinner2 = _mm_set1_pd(inner * inner), v255 = _mm_set1_pd(255),
-                vhalf = _mm_set1_pd(0.5), two = _mm_set1_pd(2);
+  const capsule_sse2 capsule{_mm_set1_pd(a.x),          _mm_set1_pd(a.y),      _mm_set1_pd(dx),
+                             _mm_set1_pd(dy),           _mm_set1_pd(inv_len2), _mm_set1_pd(outer),
+                             _mm_set1_pd(inner * inner)};
+  const __m128d vdx = capsule.dx, vdy = capsule.dy, vax = capsule.ax, vay = capsule.ay,
+                zero = _mm_setzero_pd(), one = _mm_set1_pd(1), two = _mm_set1_pd(2);
   // Coverage of two pixels whose centres are cx, at height cy: as a byte in each 32-bit lane.
   auto amount = [&](__m128d cx, __m128d cy_term, __m128d cy) {
-    __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), vinv);
-    t = _mm_min_pd(_mm_max_pd(t, zero), one);
-    const __m128d ex = _mm_sub_pd(_mm_add_pd(vax, _mm_mul_pd(t, vdx)), cx);
-    const __m128d ey = _mm_sub_pd(_mm_add_pd(vay, _mm_mul_pd(t, vdy)), cy);
-    const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-    // Fully inside: 1. Beyond the soft edge the amount is below 1/510 or negative, so it
-    // truncates to 0, or saturates to 0 when packed into bytes.
-    const __m128d inside = _mm_cmple_pd(d2, vinner2);
-    const __m128d v = _mm_or_pd(_mm_and_pd(inside, one),
-                                _mm_andnot_pd(inside, _mm_sub_pd(vouter, _mm_sqrt_pd(d2))));
-    return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(v, v255), vhalf));
+    return coverage_sse2(capsule, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), cx,
+                         cy);
   };
   if (std::abs(dy) > std::abs(dx)) {
     // Steep: column by column, several rows at a time; such a segment crosses few columns.
