@@ -19,3 +19,6 @@ double division_chain_avx512(double v, double b, int32_t count);
 
 // v = v + b, count times: the clock ruler (one dependent addition each).
 double addition_chain(double v, double b, int32_t count);
+
+// p = d * p + c, count times, each operation rounded: one step of the nested evaluation.
+double evaluation_chain(double p, double d, double c, int32_t count);

@@ -34,3 +34,11 @@ double addition_chain(double v, double b, int32_t count) {
   for (int32_t i = 0; i < count; ++i) x = _mm_add_sd(x, y);
   return _mm_cvtsd_f64(x);
 }
+
+double evaluation_chain(double p, double d, double c, int32_t count) {
+  __m128d x = _mm_set_sd(p);
+  const __m128d y = _mm_set_sd(d);
+  const __m128d z = _mm_set_sd(c);
+  for (int32_t i = 0; i < count; ++i) x = _mm_add_sd(_mm_mul_sd(y, x), z);
+  return _mm_cvtsd_f64(x);
+}

@@ -1,7 +1,8 @@
 // The whole 1000-point table on each path of the divided differences, against a reference
 // kernel of as many independent divisions as the table's divided differences take, compiled
 // for the same width. The counter `ratio` is table time / reference time (best runs of each),
-// `bound_ratio` the table time over the quickest reference of any width the machine has; the
+// `bound_ratio` the table time over the quickest reference of any width the machine has, and
+// `floor_ratio` what the bound and the points' dependent evaluations would take alone; the
 // label names the path that ran. RUNGE_NEWTON_PATH=<path> runs one path only (the widest
 // available one if this machine lacks it). The latency benchmarks time one division in a
 // dependent chain, per width, beside one dependent addition as a clock ruler.
@@ -105,6 +106,19 @@ double bound_seconds(int32_t n) {
   return best;
 }
 
+// One step of the nested evaluation in a dependent chain (a multiplication, then an addition),
+// best of several chains.
+double evaluation_step_seconds() {
+  const int32_t count = 100000;
+  double best = 1e30;
+  for (int i = 0; i < 25; ++i) {
+    const double start = now();
+    benchmark::DoNotOptimize(evaluation_chain(1.5, 0.5, 1.0, count));
+    best = std::min(best, now() - start);
+  }
+  return best / count;
+}
+
 void table(benchmark::State& state, int32_t type, int32_t path) {
   const auto n = static_cast<int32_t>(state.range(0));
   const int32_t used = newton_use_path(path);
@@ -122,6 +136,11 @@ void table(benchmark::State& state, int32_t type, int32_t path) {
   state.counters["ratio"] = best / reference;
   state.counters["bound_us"] = bound * 1e6;
   state.counters["bound_ratio"] = best / bound;
+  // The evaluation starts from c_n, the table's last quotient, so each point adds n dependent
+  // steps after its divisions: the ratio to the bound with those steps not overlapped at all.
+  const double evaluation = grid_points * n * evaluation_step_seconds();
+  state.counters["evaluation_us"] = evaluation * 1e6;
+  state.counters["floor_ratio"] = (bound + evaluation) / bound;
   state.counters["divisions"] = 1000.0 * divisions_per_point(n);
 }
 
