@@ -2,10 +2,11 @@
 // kernel of as many independent divisions as the table's divided differences take, compiled
 // for the same width. The counter `ratio` is table time / reference time (best runs of each),
 // `bound_ratio` the table time over the quickest reference of any width the machine has, and
-// `floor_ratio` what the bound and the points' dependent evaluations would take alone; the
-// label names the path that ran. RUNGE_NEWTON_PATH=<path> runs one path only (the widest
-// available one if this machine lacks it). The latency benchmarks time one division in a
-// dependent chain, per width, beside one dependent addition as a clock ruler.
+// `floor_ratio` what that bound (or a point's chain of orders, if longer) and the points'
+// dependent evaluations would take alone, over the bound; the label names the path that ran.
+// RUNGE_NEWTON_PATH=<path> runs one path only (the widest available one if this machine lacks
+// it). The latency benchmarks time one division in a dependent chain, per width, beside one
+// dependent addition as a clock ruler.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,17 +107,29 @@ double bound_seconds(int32_t n) {
   return best;
 }
 
-// One step of the nested evaluation in a dependent chain (a multiplication, then an addition),
-// best of several chains.
-double evaluation_step_seconds() {
+// Seconds per link of a dependent chain, best of several chains of `count` links.
+template <class Chain>
+double chain_step_seconds(Chain chain) {
   const int32_t count = 100000;
   double best = 1e30;
   for (int i = 0; i < 25; ++i) {
     const double start = now();
-    benchmark::DoNotOptimize(evaluation_chain(1.5, 0.5, 1.0, count));
+    benchmark::DoNotOptimize(chain(count));
     best = std::min(best, now() - start);
   }
   return best / count;
+}
+
+// One order of the table in a dependent chain: a subtraction, then a division of the width.
+double order_step_seconds(int32_t path) {
+  const chain_kernel divide = chain_of(path);
+  return chain_step_seconds([&](int32_t count) { return divide(1.5, 1.0000001, count); }) +
+         chain_step_seconds([](int32_t count) { return addition_chain(1.5, 1e-300, count); });
+}
+
+// One step of the nested evaluation: a multiplication, then an addition.
+double evaluation_step_seconds() {
+  return chain_step_seconds([](int32_t count) { return evaluation_chain(1.5, 0.5, 1.0, count); });
 }
 
 void table(benchmark::State& state, int32_t type, int32_t path) {
@@ -136,11 +149,14 @@ void table(benchmark::State& state, int32_t type, int32_t path) {
   state.counters["ratio"] = best / reference;
   state.counters["bound_us"] = bound * 1e6;
   state.counters["bound_ratio"] = best / bound;
-  // The evaluation starts from c_n, the table's last quotient, so each point adds n dependent
-  // steps after its divisions: the ratio to the bound with those steps not overlapped at all.
+  // A point's table is at least n orders long, one after the other, and its evaluation, n
+  // dependent steps, starts from c_n, the last quotient: the ratio to the bound of the divider's
+  // throughput or that chain, whichever is longer, plus the evaluations, none overlapped.
+  const double orders = grid_points * n * order_step_seconds(used);
   const double evaluation = grid_points * n * evaluation_step_seconds();
+  state.counters["orders_us"] = orders * 1e6;
   state.counters["evaluation_us"] = evaluation * 1e6;
-  state.counters["floor_ratio"] = (bound + evaluation) / bound;
+  state.counters["floor_ratio"] = (std::max(bound, orders) + evaluation) / bound;
   state.counters["divisions"] = 1000.0 * divisions_per_point(n);
 }
 
