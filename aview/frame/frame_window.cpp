@@ -31,22 +31,32 @@ constexpr int default_height = 600;
 constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
 constexpr wchar_t untitled[] = L"Array viewer";
 
-void layout(frame_state& s) {
+// Between the bars, as they are now.
+RECT view_area(const frame_state& s) {
   RECT client;
   GetClientRect(s.window, &client);
-  SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
-  SendMessageW(s.status, WM_SIZE, 0, 0);
   RECT bar{};
   GetWindowRect(s.toolbar, &bar);
   const int top = bar.bottom - bar.top;
   GetWindowRect(s.status, &bar);
   const int bottom = client.bottom - (bar.bottom - bar.top);
+  return {0, top, client.right, bottom > top ? bottom : top};
+}
+
+void place_view(HWND view, const RECT& area) {
+  MoveWindow(view, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+void layout(frame_state& s) {
+  SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
+  SendMessageW(s.status, WM_SIZE, 0, 0);
   const int parts[] = {scale(shape_part_width, s.dpi), -1};
   SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   // The bar repaints only what it gained; the size grip drawn at the old right end stayed.
   InvalidateRect(s.status, nullptr, TRUE);
-  const int height = bottom > top ? bottom - top : 0;
-  for (const auto& v : s.views) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
+  const RECT area = view_area(s);
+  for (const auto& v : s.views)
+    if (v->window() != nullptr) place_view(v->window(), area);
 }
 
 void set_status_part(const frame_state& s, int part, const std::wstring& text) {
@@ -277,6 +287,12 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SIZE:
       layout(*s);
       return 0;
+    case WM_PARENTNOTIFY:
+      // A view's window made on demand takes its place between the bars.
+      if (LOWORD(wparam) == WM_CREATE && HIWORD(wparam) >= id_first_view &&
+          GetParent(reinterpret_cast<HWND>(lparam)) == window)
+        place_view(reinterpret_cast<HWND>(lparam), view_area(*s));
+      return 0;
     case msg_block_written:
       on_block_written(*s);
       return 0;
@@ -347,7 +363,7 @@ void update_status(frame_state& s) {
 }
 
 void freshen(frame_state& s, std::size_t index) {
-  if (!s.stale[index]) return;
+  if (!s.views[index]->make_window() || !s.stale[index]) return;
   s.views[index]->set_data(&s.source->data());
   s.stale[index] = false;
   for (const save_format& format : s.views[index]->save_formats())
@@ -376,10 +392,11 @@ void update_commands(frame_state& s) {
 
 void switch_view(frame_state& s, std::size_t index) {
   if (index >= s.views.size()) return;
+  freshen(s, index);
+  if (s.views[index]->window() == nullptr) return;  // its window could not be made
   const std::size_t before = s.current;
   s.current = index;
   s.notice.clear();
-  freshen(s, index);
   if (before != index) {
     ShowWindow(s.shown().window(), SW_SHOW);
     ShowWindow(s.views[before]->window(), SW_HIDE);

@@ -203,6 +203,35 @@ TEST(Views, DigitsMarkersAndScaleAreRememberedPerName) {
   EXPECT_EQ(SendMessageW(only_viewer(), aview::msg_get_digits, 0, 0), 6);
 }
 
+// The plot views are made when first shown; a viewer that never showed them keeps their
+// options for the next one, and a plot made late takes the place between the bars.
+TEST(Views, PlotOptionsOutliveAViewerThatNeverShowedThePlot) {
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    held_table table;
+    table.watch_show_name("Options through a table");
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr), nullptr) << cycle;
+    if (cycle == 2) continue;  // closes with the table on show
+    HWND table_window = FindWindowExW(viewer, nullptr, L"AView110Table", nullptr);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+    if (cycle == 1) {
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_markers, 0), 0);
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_y_symlog, 0), 0);
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
+      continue;
+    }
+    EXPECT_TRUE(menu_checked(viewer, aview::cmd_markers));
+    EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
+    HWND plot = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr);
+    ASSERT_NE(plot, nullptr);
+    RECT plot_rect{}, table_rect{};
+    GetWindowRect(plot, &plot_rect);
+    GetWindowRect(table_window, &table_rect);
+    EXPECT_TRUE(EqualRect(&plot_rect, &table_rect)) << "the plot is where the table was";
+  }
+}
+
 TEST(Table, ShowsSixDigitsOrAllSeventeen) {
   held_table table;
   table.at(2, 3) = 0.1;
