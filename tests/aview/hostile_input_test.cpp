@@ -440,9 +440,12 @@ TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
     refused_class = refused.class_name;
     held_table table(10);
     FAGLSTARTWATCH(&table.descriptor, &table.status);
-    if (refused.on_demand) FAGLSHOW(&table.descriptor, &table.status);
-    HWND viewer = refused.on_demand ? only_viewer() : nullptr;
-    if (refused.on_demand) ASSERT_NE(viewer, nullptr);
+    HWND viewer = nullptr;
+    if (refused.on_demand) {
+      FAGLSHOW(&table.descriptor, &table.status);
+      viewer = only_viewer();
+      ASSERT_NE(viewer, nullptr);
+    }
     refusing_hook = SetWindowsHookExW(WH_CBT, refuse_creation, nullptr, GetCurrentThreadId());
     ASSERT_NE(refusing_hook, nullptr);
     const DWORD gdi_before = GetGuiResources(self.get(), GR_GDIOBJECTS);
