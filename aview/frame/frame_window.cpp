@@ -47,11 +47,15 @@ void place_view(HWND view, const RECT& area) {
   MoveWindow(view, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
 }
 
+void set_status_parts(const frame_state& s) {
+  const int parts[] = {scale(shape_part_width, s.dpi), -1};
+  SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
 void layout(frame_state& s) {
   SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
   SendMessageW(s.status, WM_SIZE, 0, 0);
-  const int parts[] = {scale(shape_part_width, s.dpi), -1};
-  SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  set_status_parts(s);
   // The bar repaints only what it gained; the size grip drawn at the old right end stayed.
   InvalidateRect(s.status, nullptr, TRUE);
   const RECT area = view_area(s);
@@ -163,8 +167,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
   s->font.reset(create_ui_font(s->dpi));
-  s->toolbar = build_toolbar(window, id_toolbar, s->commands);
-  SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
+  s->toolbar = build_toolbar(window, id_toolbar, s->commands, s->font.get());
   s->status = CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), this_module(), nullptr);
@@ -181,7 +184,8 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   freshen(*s, s->current);
   ShowWindow(s->shown().window(), SW_SHOW);
   frame_opened();
-  layout(*s);
+  // The WM_SIZE that follows creation lays the frame out; the text needs its parts now.
+  set_status_parts(*s);
   update_status(*s);
   update_commands(*s);
   return 0;
@@ -383,10 +387,15 @@ void update_commands(frame_state& s) {
       CheckMenuItem(menu, row.id, MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
     }
     if (row.toolbar_group == 0) continue;
-    SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
     // A greyed button shows no check: the toolbar would draw it pressed, its label offset
     // below its neighbours' without the pressed frame around it. The menu keeps the mark.
-    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(state.checked && state.enabled, 0));
+    const bool checked = state.checked && state.enabled;
+    // Told only what changed: a button told its state again redraws for nothing.
+    const LRESULT now = SendMessageW(s.toolbar, TB_GETSTATE, row.id, 0);
+    if (now == -1 || ((now & TBSTATE_ENABLED) != 0) != state.enabled)
+      SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
+    if (now == -1 || ((now & TBSTATE_CHECKED) != 0) != checked)
+      SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(checked, 0));
   }
 }
 

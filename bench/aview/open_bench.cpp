@@ -1,12 +1,17 @@
 // The viewer's own share of Apply, in one process: a 2 x 11 table watched and shown, up to
 // the viewer and every child painted, then closed. The first open pays what a fresh process
 // pays once; the rest show the cost of a viewer alone. Times in milliseconds; run under Wine.
-//   aview_open_bench [ROUNDS]
+// With "parts", also the time inside the sent messages that cost the most, by window class
+// and message (inclusive: a message sent inside another counts in both), summed over rounds.
+//   aview_open_bench [ROUNDS [parts]]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "aview/aview.h"
@@ -36,6 +41,89 @@ bool painted(HWND window) {
   bool unpainted = false;
   EnumChildWindows(window, child_unpainted, reinterpret_cast<LPARAM>(&unpainted));
   return !unpainted;
+}
+
+// Time inside each sent message, by (window class, message), from the hooks around it.
+std::map<std::pair<std::wstring, UINT>, double> spent;
+std::map<std::pair<std::wstring, UINT>, int> sent_count;
+std::vector<double> entered;
+HHOOK before_hook = nullptr, after_hook = nullptr;
+
+LRESULT CALLBACK on_send(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION) entered.push_back(now_ms());
+  return CallNextHookEx(before_hook, code, wparam, lparam);
+}
+
+LRESULT CALLBACK on_return(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION && !entered.empty()) {
+    const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+    wchar_t name[64] = {};
+    GetClassNameW(sent.hwnd, name, 64);
+    spent[{name, sent.message}] += now_ms() - entered.back();
+    ++sent_count[{name, sent.message}];
+    entered.pop_back();
+  }
+  return CallNextHookEx(after_hook, code, wparam, lparam);
+}
+
+const wchar_t* message_name(UINT message) {
+  switch (message) {
+    case WM_CREATE:
+      return L"WM_CREATE";
+    case WM_NCCREATE:
+      return L"WM_NCCREATE";
+    case WM_PAINT:
+      return L"WM_PAINT";
+    case WM_NCPAINT:
+      return L"WM_NCPAINT";
+    case WM_ERASEBKGND:
+      return L"WM_ERASEBKGND";
+    case WM_SIZE:
+      return L"WM_SIZE";
+    case WM_WINDOWPOSCHANGED:
+      return L"WM_WINDOWPOSCHANGED";
+    case WM_WINDOWPOSCHANGING:
+      return L"WM_WINDOWPOSCHANGING";
+    case WM_SHOWWINDOW:
+      return L"WM_SHOWWINDOW";
+    case WM_ACTIVATE:
+      return L"WM_ACTIVATE";
+    case WM_NCACTIVATE:
+      return L"WM_NCACTIVATE";
+    case WM_SETFOCUS:
+      return L"WM_SETFOCUS";
+    case WM_NOTIFY:
+      return L"WM_NOTIFY";
+    case WM_SETTEXT:
+      return L"WM_SETTEXT";
+    case WM_SETFONT:
+      return L"WM_SETFONT";
+    case WM_NCCALCSIZE:
+      return L"WM_NCCALCSIZE";
+    case WM_DESTROY:
+      return L"WM_DESTROY";
+    default:
+      return nullptr;
+  }
+}
+
+void print_parts(int rounds) {
+  std::vector<std::pair<double, std::wstring>> rows;  // ms, "count  class message"
+  for (const auto& [key, ms] : spent) {
+    const wchar_t* name = message_name(key.second);
+    wchar_t count[16];
+    swprintf(count, 16, L"%5.1f  ", static_cast<double>(sent_count[key]) / rounds);
+    std::wstring label = count + key.first + L" ";
+    label += name != nullptr ? name : (L"0x" + [&] {
+      wchar_t hex[16];
+      swprintf(hex, 16, L"%04x", key.second);
+      return std::wstring(hex);
+    }());
+    rows.emplace_back(ms / rounds, label);
+  }
+  std::sort(rows.rbegin(), rows.rend());
+  for (std::size_t i = 0; i < rows.size() && i < 25; ++i)
+    std::printf("  %7.2f  %ls\n", rows[i].first, rows[i].second.c_str());
 }
 
 struct times {
@@ -89,12 +177,17 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 15;
+  const bool parts = argc > 2 && std::string(argv[2]) == "parts";
   std::vector<double> show, shown, closed;
   for (int i = 0; i < rounds; ++i) {
     times t;
     if (!one_open(t)) {
       std::fprintf(stderr, "aview_open_bench: round %d: the viewer was not painted\n", i);
       return 1;
+    }
+    if (i == 0 && parts) {
+      before_hook = SetWindowsHookExW(WH_CALLWNDPROC, on_send, nullptr, GetCurrentThreadId());
+      after_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, on_return, nullptr, GetCurrentThreadId());
     }
     if (i == 0) {
       std::printf("first    show %6.2f  painted %6.2f  close %6.2f\n", t.show, t.painted, t.closed);
@@ -106,6 +199,12 @@ int main(int argc, char** argv) {
   }
   std::printf("median   show %6.2f  painted %6.2f  close %6.2f  (%d rounds)\n", median(show),
               median(shown), median(closed), rounds - 1);
+  if (parts) {
+    UnhookWindowsHookEx(before_hook);
+    UnhookWindowsHookEx(after_hook);
+    std::printf("per round, in sent messages: ms, times sent, class, message\n");
+    print_parts(rounds - 1);
+  }
   std::printf("best     show %6.2f  painted %6.2f  close %6.2f\n",
               *std::min_element(show.begin(), show.end()),
               *std::min_element(shown.begin(), shown.end()),
