@@ -2,8 +2,9 @@
 // the viewer and every child painted, then closed. The first open pays what a fresh process
 // pays once; the rest show the cost of a viewer alone. Times in milliseconds; run under Wine.
 // With "parts", also the time inside the sent messages that cost the most, by window class
-// and message (inclusive: a message sent inside another counts in both), summed over rounds.
-//   aview_open_bench [ROUNDS [parts]]
+// and message (inclusive: a message sent inside another counts in both), per round after the
+// first; with "first", the same for the first open alone.
+//   aview_open_bench [ROUNDS [parts|first]]
 #include <windows.h>
 
 #include <algorithm>
@@ -177,7 +178,12 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 15;
-  const bool parts = argc > 2 && std::string(argv[2]) == "parts";
+  const std::string mode = argc > 2 ? argv[2] : "";
+  auto hook = [] {
+    before_hook = SetWindowsHookExW(WH_CALLWNDPROC, on_send, nullptr, GetCurrentThreadId());
+    after_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, on_return, nullptr, GetCurrentThreadId());
+  };
+  if (mode == "first") hook();
   std::vector<double> show, shown, closed;
   for (int i = 0; i < rounds; ++i) {
     times t;
@@ -185,10 +191,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "aview_open_bench: round %d: the viewer was not painted\n", i);
       return 1;
     }
-    if (i == 0 && parts) {
-      before_hook = SetWindowsHookExW(WH_CALLWNDPROC, on_send, nullptr, GetCurrentThreadId());
-      after_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, on_return, nullptr, GetCurrentThreadId());
+    if (i == 0 && mode == "first") {
+      UnhookWindowsHookEx(before_hook);
+      UnhookWindowsHookEx(after_hook);
+      std::printf("the first open, in sent messages: ms, times sent, class, message\n");
+      print_parts(1);
     }
+    if (i == 0 && mode == "parts") hook();
     if (i == 0) {
       std::printf("first    show %6.2f  painted %6.2f  close %6.2f\n", t.show, t.painted, t.closed);
       continue;
@@ -199,7 +208,7 @@ int main(int argc, char** argv) {
   }
   std::printf("median   show %6.2f  painted %6.2f  close %6.2f  (%d rounds)\n", median(show),
               median(shown), median(closed), rounds - 1);
-  if (parts) {
+  if (mode == "parts") {
     UnhookWindowsHookEx(before_hook);
     UnhookWindowsHookEx(after_hook);
     std::printf("per round, in sent messages: ms, times sent, class, message\n");
