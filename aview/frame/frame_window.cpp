@@ -308,6 +308,14 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_INITMENUPOPUP:
       update_commands(*s);
       return 0;
+    case WM_ACTIVATE:
+      // Straight to the view: focus that went to the frame first would move twice, and
+      // each move is a round of the input method's messages.
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0) {
+        SetFocus(s->shown().window());
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
       SetFocus(s->shown().window());
       return 0;
