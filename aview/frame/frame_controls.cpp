@@ -53,10 +53,12 @@ HMENU build_menu(const std::vector<command_row>& table) {
 }
 
 HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table, HFONT font) {
-  HWND toolbar = CreateWindowExW(
-      0, TOOLBARCLASSNAMEW, nullptr,
-      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
-      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(), nullptr);
+  HWND toolbar =
+      CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS |
+                          CCS_TOP | CCS_NODIVIDER,
+                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      this_module(), nullptr);
   if (toolbar == nullptr) return nullptr;
   // The font first: the buttons are measured once, as they are added. The frame sizes the
   // bar when it lays itself out.
