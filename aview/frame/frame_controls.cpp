@@ -52,12 +52,17 @@ HMENU build_menu(const std::vector<command_row>& table) {
   return bar;
 }
 
-HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table) {
-  HWND toolbar = CreateWindowExW(
-      0, TOOLBARCLASSNAMEW, nullptr,
-      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0,
-      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(), nullptr);
+HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table, HFONT font) {
+  HWND toolbar =
+      CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS |
+                          CCS_TOP | CCS_NODIVIDER,
+                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      this_module(), nullptr);
   if (toolbar == nullptr) return nullptr;
+  // The font first: the buttons are measured once, as they are added. The frame sizes the
+  // bar when it lays itself out.
+  SendMessageW(toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
   SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
@@ -85,7 +90,6 @@ HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table) {
     }
   }
   SendMessageW(toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
-  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
   return toolbar;
 }
 

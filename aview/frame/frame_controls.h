@@ -12,7 +12,8 @@
 namespace aview {
 
 HMENU build_menu(const std::vector<command_row>& table);
-HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table);
+// Every button enabled and not checked, its text in `font`.
+HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table, HFONT font);
 // Fills a toolbar's tooltip request from the command's row; false if it is not a command.
 bool fill_tooltip(const std::vector<command_row>& table, NMTTDISPINFOW& info);
 

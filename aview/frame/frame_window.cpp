@@ -31,22 +31,36 @@ constexpr int default_height = 600;
 constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
 constexpr wchar_t untitled[] = L"Array viewer";
 
-void layout(frame_state& s) {
+// Between the bars, as they are now.
+RECT view_area(const frame_state& s) {
   RECT client;
   GetClientRect(s.window, &client);
-  SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
-  SendMessageW(s.status, WM_SIZE, 0, 0);
   RECT bar{};
   GetWindowRect(s.toolbar, &bar);
   const int top = bar.bottom - bar.top;
   GetWindowRect(s.status, &bar);
   const int bottom = client.bottom - (bar.bottom - bar.top);
+  return {0, top, client.right, bottom > top ? bottom : top};
+}
+
+void place_view(HWND view, const RECT& area) {
+  MoveWindow(view, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+void set_status_parts(const frame_state& s) {
   const int parts[] = {scale(shape_part_width, s.dpi), -1};
   SendMessageW(s.status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+}
+
+void layout(frame_state& s) {
+  SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
+  SendMessageW(s.status, WM_SIZE, 0, 0);
+  set_status_parts(s);
   // The bar repaints only what it gained; the size grip drawn at the old right end stayed.
   InvalidateRect(s.status, nullptr, TRUE);
-  const int height = bottom > top ? bottom - top : 0;
-  for (const auto& v : s.views) MoveWindow(v->window(), 0, top, client.right, height, TRUE);
+  const RECT area = view_area(s);
+  for (const auto& v : s.views)
+    if (v->window() != nullptr) place_view(v->window(), area);
 }
 
 void set_status_part(const frame_state& s, int part, const std::wstring& text) {
@@ -153,8 +167,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
   s->font.reset(create_ui_font(s->dpi));
-  s->toolbar = build_toolbar(window, id_toolbar, s->commands);
-  SendMessageW(s->toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
+  s->toolbar = build_toolbar(window, id_toolbar, s->commands, s->font.get());
   s->status = CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), this_module(), nullptr);
@@ -171,7 +184,8 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   freshen(*s, s->current);
   ShowWindow(s->shown().window(), SW_SHOW);
   frame_opened();
-  layout(*s);
+  // The WM_SIZE that follows creation lays the frame out; the text needs its parts now.
+  set_status_parts(*s);
   update_status(*s);
   update_commands(*s);
   return 0;
@@ -277,6 +291,12 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SIZE:
       layout(*s);
       return 0;
+    case WM_PARENTNOTIFY:
+      // A view's window made on demand takes its place between the bars.
+      if (LOWORD(wparam) == WM_CREATE && HIWORD(wparam) >= id_first_view &&
+          GetParent(reinterpret_cast<HWND>(lparam)) == window)
+        place_view(reinterpret_cast<HWND>(lparam), view_area(*s));
+      return 0;
     case msg_block_written:
       on_block_written(*s);
       return 0;
@@ -288,6 +308,14 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_INITMENUPOPUP:
       update_commands(*s);
       return 0;
+    case WM_ACTIVATE:
+      // Straight to the view: focus that went to the frame first would move twice, and
+      // each move is a round of the input method's messages.
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0) {
+        SetFocus(s->shown().window());
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
       SetFocus(s->shown().window());
       return 0;
@@ -347,7 +375,7 @@ void update_status(frame_state& s) {
 }
 
 void freshen(frame_state& s, std::size_t index) {
-  if (!s.stale[index]) return;
+  if (!s.views[index]->make_window() || !s.stale[index]) return;
   s.views[index]->set_data(&s.source->data());
   s.stale[index] = false;
   for (const save_format& format : s.views[index]->save_formats())
@@ -367,19 +395,25 @@ void update_commands(frame_state& s) {
       CheckMenuItem(menu, row.id, MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
     }
     if (row.toolbar_group == 0) continue;
-    SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
     // A greyed button shows no check: the toolbar would draw it pressed, its label offset
     // below its neighbours' without the pressed frame around it. The menu keeps the mark.
-    SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(state.checked && state.enabled, 0));
+    const bool checked = state.checked && state.enabled;
+    // Told only what changed: a button told its state again redraws for nothing.
+    const LRESULT now = SendMessageW(s.toolbar, TB_GETSTATE, row.id, 0);
+    if (now == -1 || ((now & TBSTATE_ENABLED) != 0) != state.enabled)
+      SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
+    if (now == -1 || ((now & TBSTATE_CHECKED) != 0) != checked)
+      SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(checked, 0));
   }
 }
 
 void switch_view(frame_state& s, std::size_t index) {
   if (index >= s.views.size()) return;
+  freshen(s, index);
+  if (s.views[index]->window() == nullptr) return;  // its window could not be made
   const std::size_t before = s.current;
   s.current = index;
   s.notice.clear();
-  freshen(s, index);
   if (before != index) {
     ShowWindow(s.shown().window(), SW_SHOW);
     ShowWindow(s.views[before]->window(), SW_HIDE);

@@ -22,9 +22,13 @@ class view {
  public:
   virtual ~view() = default;
 
-  // Creates the view's child window (hidden) with the given control id; false on failure.
+  // Creates the view's child window (hidden) with the given control id, or keeps them to
+  // make it when first wanted; false on failure.
   virtual bool create(HWND parent, int id) = 0;
+  // nullptr while a view made on demand has not been wanted yet.
   virtual HWND window() const = 0;
+  // Makes the window of a view made on demand, if not made yet; false if it cannot be.
+  virtual bool make_window() { return window() != nullptr; }
   // The snapshot must stay valid until the next call or the view's end; nullptr clears.
   virtual void set_data(const array_snapshot* data) = 0;
 

@@ -43,6 +43,8 @@ bool painted(HWND window) {
 struct run_times {
   double start_to_dialog = 0;
   double apply_to_viewer = 0;
+  double viewer_alone = 0;  // the viewer painted, the wait dialog or not
+  double wait_alone = 0;    // the wait dialog painted, the viewer or not
   double ok_to_gone = 0;
 };
 
@@ -69,7 +71,10 @@ bool one_run(run_times& times, std::string& failure, DWORD hold_ms = 0) {
   const bool shown = wait_until(p, [&] {
     if (viewer == nullptr) viewer = p.find_window("Lagrange interpolation", true);
     if (wait == nullptr) wait = p.find_window("WAIT");
-    return painted(viewer) && painted(wait);
+    const bool viewer_painted = painted(viewer), wait_painted = painted(wait);
+    if (viewer_painted && times.viewer_alone == 0) times.viewer_alone = now_ms() - applied;
+    if (wait_painted && times.wait_alone == 0) times.wait_alone = now_ms() - applied;
+    return viewer_painted && wait_painted;
   });
   if (!shown) {
     failure = std::string("not painted:") + (viewer == nullptr ? " no viewer" : "") +
@@ -213,7 +218,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "floor")
     return floor_figures(argc > 2 ? std::max(1, std::atoi(argv[2])) : 7);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  std::vector<double> start, apply, ok;
+  std::vector<double> start, apply, viewer, wait, ok;
   for (int i = 0; i <= runs; ++i) {
     run_times times;
     std::string failure;
@@ -224,10 +229,14 @@ int main(int argc, char** argv) {
     if (i == 0) continue;  // warms the Wine server and the file cache
     start.push_back(times.start_to_dialog);
     apply.push_back(times.apply_to_viewer);
+    viewer.push_back(times.viewer_alone);
+    wait.push_back(times.wait_alone);
     ok.push_back(times.ok_to_gone);
   }
   report("start to dialog", start);
   report("Apply to viewer", apply);
+  report("  viewer painted", viewer);
+  report("  wait dialog painted", wait);
   report("OK to viewer gone", ok);
   return 0;
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "aview/views/registry.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/gui_wait.h"
 
@@ -426,17 +427,38 @@ TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
     EXPECT_FALSE(live_fonts.empty()) << "the open viewer's fonts are seen";
   }
   EXPECT_TRUE(live_fonts.empty()) << "a closed viewer leaves no font";
-  for (const wchar_t* class_name : {L"AView110Viewer", L"ToolbarWindow32", L"msctls_statusbar32",
-                                    L"AView110Table", L"AViewPlot"}) {
-    refused_class = class_name;
+  // The plot windows are made when a plot view is first chosen: refused, the viewer opens
+  // and stays on the table.
+  struct refusal {
+    const wchar_t* class_name;
+    bool on_demand;
+  };
+  for (const refusal& refused :
+       {refusal{L"AView110Viewer", false}, refusal{L"ToolbarWindow32", false},
+        refusal{L"msctls_statusbar32", false}, refusal{L"AView110Table", false},
+        refusal{L"AViewPlot", true}}) {
+    refused_class = refused.class_name;
     held_table table(10);
     FAGLSTARTWATCH(&table.descriptor, &table.status);
+    HWND viewer = nullptr;
+    if (refused.on_demand) {
+      FAGLSHOW(&table.descriptor, &table.status);
+      viewer = only_viewer();
+      ASSERT_NE(viewer, nullptr);
+    }
     refusing_hook = SetWindowsHookExW(WH_CBT, refuse_creation, nullptr, GetCurrentThreadId());
     ASSERT_NE(refusing_hook, nullptr);
     const DWORD gdi_before = GetGuiResources(self.get(), GR_GDIOBJECTS);
     const DWORD user_before = GetGuiResources(self.get(), GR_USEROBJECTS);
     const std::size_t fonts_before = live_fonts.size();
     for (int i = 0; i < 5; ++i) {
+      if (refused.on_demand) {
+        for (UINT view : {aview::cmd_view_vector, aview::cmd_view_graph}) {
+          SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(view, 0), 0);
+          EXPECT_EQ(aview_test::current_view(viewer), aview::view_table);
+        }
+        continue;
+      }
       FAGLSHOW(&table.descriptor, &table.status);
       EXPECT_EQ(table.status, AGL_STATUS_NO_WINDOW) << testing::PrintToString(refused_class);
     }
@@ -446,6 +468,12 @@ TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
     EXPECT_EQ(live_fonts.size(), fonts_before) << testing::PrintToString(refused_class);
     EXPECT_EQ(gdi_after, gdi_before) << testing::PrintToString(refused_class);
     EXPECT_EQ(user_after, user_before) << testing::PrintToString(refused_class);
+    if (refused.on_demand) {
+      // Made once it can be.
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+      EXPECT_EQ(aview_test::current_view(viewer), aview::view_vector);
+      continue;
+    }
     EXPECT_EQ(only_viewer(), nullptr);
     // Creation works again afterwards.
     FAGLSHOW(&table.descriptor, &table.status);

@@ -41,6 +41,43 @@ HWND table_child(HWND viewer) {
   return aview_test::child_of_class(viewer, L"AView110Table");
 }
 
+std::vector<HWND> focus_moves;  // the windows the focus was given to, in order
+HHOOK focus_hook = nullptr;
+
+LRESULT CALLBACK record_focus(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_SETFOCUS) focus_moves.push_back(reinterpret_cast<HWND>(wparam));
+  return CallNextHookEx(focus_hook, code, wparam, lparam);
+}
+
+// Activating the viewer puts the focus on the view on show at once, never first on the
+// frame: each move of the focus costs a round of messages.
+TEST(Views, ActivationFocusesTheShownViewStraightAway) {
+  held_table table;
+  table.watch_show_name("Focus on activation");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  for (UINT view : {aview::cmd_view_table, aview::cmd_view_vector}) {
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(view, 0), 0);
+    SetActiveWindow(other);
+    ASSERT_NE(GetActiveWindow(), viewer);
+    focus_moves.clear();
+    focus_hook = SetWindowsHookExW(WH_CBT, record_focus, nullptr, GetCurrentThreadId());
+    ASSERT_NE(focus_hook, nullptr);
+    SetActiveWindow(viewer);
+    UnhookWindowsHookEx(focus_hook);
+    const HWND shown = view == aview::cmd_view_table
+                           ? table_child(viewer)
+                           : FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr);
+    EXPECT_EQ(GetFocus(), shown) << view;
+    ASSERT_FALSE(focus_moves.empty()) << view;
+    for (HWND moved : focus_moves) EXPECT_NE(moved, viewer) << "the frame had the focus " << view;
+  }
+  DestroyWindow(other);
+}
+
 TEST(Views, SwitchByCommand) {
   held_table table;
   table.watch_show_name("Views by command");
@@ -201,6 +238,35 @@ TEST(Views, DigitsMarkersAndScaleAreRememberedPerName) {
   other.watch_show_name("Options not kept");
   ASSERT_NE(only_viewer(), nullptr);
   EXPECT_EQ(SendMessageW(only_viewer(), aview::msg_get_digits, 0, 0), 6);
+}
+
+// The plot views are made when first shown; a viewer that never showed them keeps their
+// options for the next one, and a plot made late takes the place between the bars.
+TEST(Views, PlotOptionsOutliveAViewerThatNeverShowedThePlot) {
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    held_table table;
+    table.watch_show_name("Options through a table");
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr), nullptr) << cycle;
+    if (cycle == 2) continue;  // closes with the table on show
+    HWND table_window = FindWindowExW(viewer, nullptr, L"AView110Table", nullptr);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+    if (cycle == 1) {
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_markers, 0), 0);
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_y_symlog, 0), 0);
+      SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
+      continue;
+    }
+    EXPECT_TRUE(menu_checked(viewer, aview::cmd_markers));
+    EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
+    HWND plot = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr);
+    ASSERT_NE(plot, nullptr);
+    RECT plot_rect{}, table_rect{};
+    GetWindowRect(plot, &plot_rect);
+    GetWindowRect(table_window, &table_rect);
+    EXPECT_TRUE(EqualRect(&plot_rect, &table_rect)) << "the plot is where the table was";
+  }
 }
 
 TEST(Table, ShowsSixDigitsOrAllSeventeen) {

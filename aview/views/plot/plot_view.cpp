@@ -13,13 +13,30 @@ class plot_view final : public view {
  public:
   explicit plot_view(plot::plot_mode mode) : mode_(mode) {}
 
+  // The plot window is made when the view is first wanted: a viewer opened on the table
+  // does not pay for two windows it may never show.
   bool create(HWND parent, int id) override {
-    window_ = plot::create_plot_window(parent, id);
-    if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
-    return window_ != nullptr;
+    parent_ = parent;
+    id_ = id;
+    return true;
   }
   HWND window() const override { return window_; }
+  bool make_window() override {
+    if (window_ != nullptr) return true;
+    window_ = plot::create_plot_window(parent_, id_);
+    if (window_ == nullptr) return false;
+    ShowWindow(window_, SW_HIDE);
+    if (runs_ != nullptr || !shown_at_.empty())
+      plot::set_plot_earlier(window_, std::move(runs_), shown_at_);
+    runs_ = nullptr;
+    shown_at_.clear();
+    std::map<std::string, std::string> options;
+    options.swap(waiting_options_);
+    take_options(options);
+    return true;
+  }
   void set_data(const array_snapshot* data) override {
+    if (!make_window()) return;
     // An array without elements plots as no data, whatever its extents claim.
     if (data != nullptr && data->values.empty()) data = nullptr;
     plot::set_plot_data(window_, data, mode_);
@@ -27,18 +44,23 @@ class plot_view final : public view {
   }
 
   void set_earlier(std::shared_ptr<run_list> runs, const std::string& shown_at) override {
+    if (window_ == nullptr) {
+      runs_ = std::move(runs);
+      shown_at_ = shown_at;
+      return;
+    }
     plot::set_plot_earlier(window_, std::move(runs), shown_at);
   }
 
   bool run(command_id command) override {
-    if (!state(command).enabled) return false;
+    if (!state(command).enabled || !make_window()) return false;
     if (command == cmd_y_linear || command == cmd_y_log || command == cmd_y_symlog)
       pending_scale_ = command_id{};  // the user's choice wins over a remembered one
     plot::run_plot_command(window_, command);
     return true;
   }
   command_state state(command_id command) const override {
-    const plot::plot_state plot = plot::get_plot_state(window_);
+    const plot::plot_state plot = current_state();
     switch (command) {
       case cmd_fit:
       case cmd_zoom_in:
@@ -72,7 +94,7 @@ class plot_view final : public view {
   }
 
   void keep_options(std::map<std::string, std::string>& options) const override {
-    const plot::plot_state plot = plot::get_plot_state(window_);
+    const plot::plot_state plot = current_state();
     options["markers"] = plot.markers ? "1" : "0";
     options["compare"] = plot.compare ? "1" : "0";
     options["y"] = plot.scale == y_scale::log      ? "log"
@@ -80,6 +102,10 @@ class plot_view final : public view {
                                                    : "linear";
   }
   void take_options(const std::map<std::string, std::string>& options) override {
+    if (window_ == nullptr) {
+      for (const auto& [key, value] : options) waiting_options_[key] = value;
+      return;
+    }
     if (const auto found = options.find("markers"); found != options.end()) {
       const bool markers = plot::get_plot_state(window_).markers;
       if ((found->second == "1" && !markers) || (found->second == "0" && markers))
@@ -153,6 +179,23 @@ class plot_view final : public view {
   // The ids of save_formats().
   static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3;
 
+  // What a view without its window yet reports: a new plot's state, with the options it
+  // was given.
+  plot::plot_state current_state() const {
+    plot::plot_state plot = plot::get_plot_state(window_);
+    if (window_ != nullptr) return plot;
+    if (const auto found = waiting_options_.find("markers"); found != waiting_options_.end())
+      plot.markers = found->second == "1";
+    if (const auto found = waiting_options_.find("compare"); found != waiting_options_.end())
+      plot.compare = found->second == "1";
+    if (const auto found = waiting_options_.find("y"); found != waiting_options_.end())
+      plot.scale = found->second == "log"      ? y_scale::log
+                   : found->second == "symlog" ? y_scale::symlog
+                                               : y_scale::linear;
+    plot.earlier_runs = runs_ != nullptr ? runs_->runs.size() : 0;
+    return plot;
+  }
+
   command_id pending_scale_{};
   SIZE client_size() const {
     RECT area{};
@@ -161,7 +204,13 @@ class plot_view final : public view {
   }
 
   plot::plot_mode mode_;
+  HWND parent_ = nullptr;
+  int id_ = 0;
   HWND window_ = nullptr;
+  // Kept for the window until it is made.
+  std::shared_ptr<run_list> runs_;
+  std::string shown_at_;
+  std::map<std::string, std::string> waiting_options_;
   std::wstring status_;
 };
 

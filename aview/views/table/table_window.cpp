@@ -1,5 +1,6 @@
 #include "aview/views/table/table_window.h"
 
+#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -132,6 +133,9 @@ LRESULT on_create(HWND window) {
   s->window = window;
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
+  // Plain scroll bars: the themed ones cost several milliseconds at every draw under Wine,
+  // and the table redraws them at each scroll.
+  SetWindowTheme(window, L"", L"");
   measure(*s);
   update_scroll_bars(*s);
   return 0;
