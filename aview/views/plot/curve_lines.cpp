@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "aview/views/plot/column_reduce.h"
+#include "aview/views/plot/run_extremes.h"
 #include "aview/views/plot/series_index.h"
 
 namespace aview::plot {
@@ -207,30 +209,74 @@ void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_t
   const std::size_t lo = first_in > 0 ? first_in - 1 : 0;
   const std::size_t hi = std::min(past, n - 1);
 
+  // The first index past i's column, or hi + 1. The last column's width guesses where it
+  // ends, which two looks confirm where the columns hold about as many points each;
+  // otherwise galloping from what is known, then halving.
+  auto column_end = [&](std::size_t i, std::size_t& width) {
+    const int64_t c = column(i);
+    auto other = [&](std::size_t j) { return column(j) != c; };
+    std::size_t end = 0, step = 1, known = i;  // known: the last index in the column
+    const std::size_t guess = i + width;
+    if (width > 0 && guess <= hi && other(guess)) {
+      end = guess == i + 1 || !other(guess - 1) ? guess : first_where(i + 1, guess, other);
+    } else {
+      if (width > 0 && guess <= hi) known = guess;
+      while (known + step <= hi && !other(known + step)) known += step, step *= 2;
+      end = first_where(known + 1, std::min(known + step, hi + 1), other);
+    }
+    width = end - i;
+    return end;
+  };
+  // Up to the next gap, and not past the box's right side (that point is cut to it).
+  auto stop_of = [&](std::size_t i, std::size_t end) {
+    return std::min({end, past, ys.next_invalid(i + 1)});
+  };
+
+  // Many points a column: every column's stretch first, then the extremes of all of them at
+  // once (run_extremes.h). starts[k] is where column k begins, from lo.
+  std::vector<std::size_t> starts;
+  std::vector<run_query> middles;  // of column k, when dense and without a gap
+  const double columns = box.right - box.left + 2;
+  if (static_cast<double>(hi - lo) > 2 * dense * columns) {
+    const auto most = static_cast<std::size_t>(4 * columns) + 64;
+    std::size_t width = 0, j = lo;
+    while (j <= hi && starts.size() < most) {
+      starts.push_back(j);
+      j = column_end(j, width);
+      const std::size_t stop = stop_of(starts.back(), j);
+      // A stretch with a gap is not asked for: its extremes are found by the loop below.
+      middles.push_back(stop == j && stop >= starts.back() + 1 + dense
+                            ? run_query{starts.back() + 1, stop - 1, {}}
+                            : run_query{});
+    }
+    starts.push_back(j);  // where the last column ends, never a start
+    find_in_valid_runs(ys, y.data(), middles.data(), middles.size());
+  }
+
   line_builder b(box, out, true);
   std::size_t i = lo;
+  std::size_t width = 0;  // points in the last column looked at
+  std::size_t at = 0;     // the first of starts not below i
   while (i <= hi) {
     if (!ys.valid(i)) {
       b.gap();
       ++i;
       continue;
     }
-    const fpoint p = pixel(i);
-    b.point(p);
-    // The rest of the column, up to the next gap: galloping, then halving.
-    const int64_t c = pixel_column(p.x);
-    std::size_t step = 1, known = i;  // known: the last index in the column
-    while (known + step <= hi && column(known + step) == c) known += step, step *= 2;
-    const std::size_t end = first_where(known + 1, std::min(known + step, hi + 1),
-                                        [&](std::size_t j) { return column(j) != c; });
-    // Up to the next gap, and not past the box's right side (that point is cut to it).
-    const std::size_t stop = std::min({end, past, ys.next_invalid(i + 1)});
+    b.point(pixel(i));
+    while (at < starts.size() && starts[at] < i) ++at;
+    const bool known = at + 1 < starts.size() && starts[at] == i;
+    const std::size_t end = known ? starts[at + 1] : column_end(i, width);
+    const std::size_t stop = stop_of(i, end);
     if (stop < i + 1 + dense) {
       ++i;
       continue;
     }
     // q_1..q_k are the points i + 1 .. stop - 1.
-    const min_max_pyramid::extremes middle = ys.find(i + 1, stop - 1);
+    // Before the next gap: every point of the stretch counts.
+    const min_max_pyramid::extremes middle = known && middles[at].b == stop - 1
+                                                 ? middles[at].found
+                                                 : find_in_valid_run(ys, i + 1, stop - 1);
     const std::size_t last = stop - 1;
     const double u_high = std::max(u_at(middle.high), u_at(last));
     const double u_low = std::min(u_at(middle.low), u_at(last));

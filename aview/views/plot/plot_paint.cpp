@@ -215,11 +215,11 @@ void keep_layer(const canvas& cv, const render_input& in, render_cache& c) {
 view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   const int width = cv.width, height = cv.height;
   GdiFlush();
-  fill(cv, 0, 0, width, height, plot_background);
   ensure_fonts(c, in.dpi);
   view_mapping used;
   const bool empty = !in.series || in.series->curves.empty() || in.series->points() == 0;
   if (empty) {
+    fill(cv, 0, 0, width, height, plot_background);
     c.legend_rows.clear(), c.legend_lines.clear();
     draw_message(dc, c, width, height, L"No data to plot");
     return used;
@@ -227,10 +227,12 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   layout l = compute_layout(dc, in, width, height, c);
   used = l.map;
   if (layer_fits(c, l, in, width, height)) {
+    // The kept layer covers every pixel: no background under it.
     for (int y = 0; y < height; ++y)
       std::copy_n(c.layer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                   width, cv.pixels + y * cv.stride);
   } else {
+    fill(cv, 0, 0, width, height, plot_background);
     draw_grid(cv, l.map, l.x_ticks, l.y_ticks);
     draw_curves(cv, l, in, c);
     keep_layer(cv, in, c);
