@@ -310,9 +310,15 @@ void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
   if (!s) return;
   const bool was_fitted = s->history.current() == s->fitted;
   const bool keep_view = s->data != nullptr && data != nullptr && s->mode == mode && !was_fitted;
+  // The same values changed in a few places: the series reads them in place already, and
+  // its index follows the elements written instead of being built again.
+  const bool followed = data != nullptr && s->data == data && s->mode == mode && s->revision != 0 &&
+                        data->revision > s->revision && s->revision >= data->written_since &&
+                        follow_written(s->series, *data, data->written);
   s->data = data;
   s->mode = mode;
-  s->series = data ? make_series(*data, mode, true) : plot_series{};
+  s->revision = data ? data->revision : 0;
+  if (!followed) s->series = data ? make_series(*data, mode, true) : plot_series{};
   s->title = data ? visible_name(data->name) : std::wstring();
   s->cache.forget_lines();
   if (build_earlier(*s)) ++s->behind_key;

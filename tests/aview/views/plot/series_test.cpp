@@ -51,15 +51,23 @@ TEST(Series, ReadInPlaceCopiedOrCountedGivesTheSnapshotsValues) {
                                        static_cast<int32_t>(i))));
         }
         EXPECT_EQ(s.x.counted(), !against_row_one);
-        // Only a single row lies in the snapshot as one run; the rest is copied.
-        const bool reads_snapshot = in_place && sh.rows == 1;
-        EXPECT_EQ(s.curves[0].y.data() == a.values.data(), reads_snapshot);
+        // In place, every row is read where it lies, one element every `rows`.
+        for (std::size_t k = 0; k < s.curves.size(); ++k) {
+          const double* row = a.values.data() + k + (against_row_one ? 1 : 0);
+          EXPECT_EQ(s.curves[k].y.data() == row, in_place);
+          if (in_place) {
+            EXPECT_EQ(s.curves[k].y.stride(), static_cast<std::size_t>(sh.rows));
+          }
+        }
+        if (against_row_one) {
+          EXPECT_EQ(s.x.data() == a.values.data(), in_place);
+        }
         EXPECT_FALSE(lost_in_place(s, a));
       }
 }
 
-// Row 1 is x of a taller array: whether it rises is seen while the rows are taken, and the
-// index trusts that only while the values stay as taken.
+// Row 1 is x of a taller array: whether it rises is seen while the rows are copied (read in
+// place, when the index is built), and the index trusts that only while the values stay.
 TEST(Series, XSeenRisingWhenTakenIsWhatTheIndexFinds) {
   const double nan = std::nan("");
   const struct {
@@ -69,20 +77,21 @@ TEST(Series, XSeenRisingWhenTakenIsWhatTheIndexFinds) {
               {{1, 3, 2}, false},        {{1, nan, 2}, false},
               {{1, 2, HUGE_VAL}, false}, {{-HUGE_VAL, 0}, false},
               {{0.0, -0.0, 0.0}, true},  {{nan}, false}};
-  for (const auto& r : rows) {
-    array_snapshot a;
-    a.rows = 2, a.columns = static_cast<int32_t>(r.x.size());
-    for (double x : r.x) a.values.push_back(x), a.values.push_back(x * 2);
-    plot_series s = make_series(a, plot_mode::vector, true);
-    EXPECT_EQ(s.x.known_rising(), r.rises) << testing::PrintToString(r.x);
-    EXPECT_EQ(index_of(s).x_rising, r.rises) << testing::PrintToString(r.x);
-    if (!r.rises) continue;
-    s.x.push_back(-1e300);  // no longer rising, and no longer known to
-    forget_index(s);
-    s.curves[0].y.push_back(0);
-    EXPECT_FALSE(s.x.known_rising());
-    EXPECT_FALSE(index_of(s).x_rising);
-  }
+  for (const auto& r : rows)
+    for (bool in_place : {false, true}) {
+      array_snapshot a;
+      a.rows = 2, a.columns = static_cast<int32_t>(r.x.size());
+      for (double x : r.x) a.values.push_back(x), a.values.push_back(x * 2);
+      plot_series s = make_series(a, plot_mode::vector, in_place);
+      EXPECT_EQ(s.x.known_rising(), r.rises && !in_place) << testing::PrintToString(r.x);
+      EXPECT_EQ(index_of(s).x_rising, r.rises) << testing::PrintToString(r.x);
+      if (!r.rises) continue;
+      s.x.push_back(-1e300);  // no longer rising, and no longer known to
+      forget_index(s);
+      s.curves[0].y.push_back(0);
+      EXPECT_FALSE(s.x.known_rising());
+      EXPECT_FALSE(index_of(s).x_rising);
+    }
 }
 
 TEST(Series, InPlaceValuesThatMovedAreNoticed) {
