@@ -311,10 +311,14 @@ void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
   const bool was_fitted = s->history.current() == s->fitted;
   const bool keep_view = s->data != nullptr && data != nullptr && s->mode == mode && !was_fitted;
   // The same values changed in a few places: the series reads them in place already, and
-  // its index follows the elements written instead of being built again.
-  const bool followed = data != nullptr && s->data == data && s->mode == mode && s->revision != 0 &&
-                        data->revision > s->revision && s->revision >= data->written_since &&
-                        follow_written(s->series, *data, data->written);
+  // its index follows the elements written instead of being built again. The same revision
+  // again (a show of values that did not change): nothing to follow.
+  const bool same = data != nullptr && s->data == data && s->mode == mode && s->revision != 0;
+  const bool followed =
+      same && s->revision >= data->written_since &&
+      (data->revision > s->revision
+           ? follow_written(s->series, *data, data->written)
+           : s->series.in_place_from != nullptr && !lost_in_place(s->series, *data));
   s->data = data;
   s->mode = mode;
   s->revision = data ? data->revision : 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "aview/core/written_ranges.h"
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/series.h"
 #include "aview/views/plot/series_index.h"
@@ -159,6 +160,73 @@ TEST(Series, ProfileFollowsTheValuesIncludingGapsZerosAndBothSigns) {
   forget_index(s);
   EXPECT_TRUE(profile_y(s).any_negative);
   EXPECT_EQ(profile_y(s).max_abs, 9);
+}
+
+// A series read in place whose snapshot was written in a few elements: its index, built
+// before, follows them and answers what an index built on the new values answers (fit,
+// profile, every pyramid block), for rows 1 and 2 (x, then y) and for x that stops rising.
+TEST(Series, AnIndexFollowsWrittenElementsAsAFreshOneWouldBe) {
+  const double nan = std::nan("");
+  struct write {
+    const char* what;
+    int32_t rows;
+    std::size_t element;
+    double value;
+    bool index_kept;  // the index followed the write rather than being dropped
+  };
+  const write writes[] = {
+      {"y, first", 1, 0, 9.5, true},
+      {"y, last", 1, 4999, -9.5, true},
+      {"y, a NaN", 1, 8, nan, true},
+      {"y, an infinity", 1, 4096, HUGE_VAL, true},
+      {"y of a 2-row array, a new maximum", 2, 2 * 100 + 1, 1e9, true},
+      {"y of a 2-row array, the last", 2, 2 * 4999 + 1, -1e9, true},
+      {"x of a 2-row array, still rising", 2, 2 * 100, 0.5 * (2 * 100) + 0.25, true},
+      {"x of a 2-row array, turning back", 2, 2 * 100, -1, false},
+  };
+  for (const write& w : writes) {
+    SCOPED_TRACE(w.what);
+    array_snapshot a;
+    a.rows = w.rows, a.columns = 5000;
+    for (int32_t i = 0; i < w.rows * a.columns; ++i)
+      a.values.push_back(w.rows == 2 && i % 2 == 0 ? 0.5 * i : std::sin(i) - 0.001 * i);
+    note_replaced(a);
+    const plot_series s = make_series(a, plot_mode::vector, true);
+    const axis_transform linear, log{y_scale::log, 1};
+    fit_y(s, linear, 0), fit_y(s, log, 0), fit_x(s, 0);  // every pyramid built
+    const series_index* before = s.index.built.get();
+    ASSERT_NE(before, nullptr);
+
+    a.values[w.element] = w.value;
+    note_written(a, {{w.element, w.element + 1}});
+    ASSERT_TRUE(follow_written(s, a, a.written));
+    EXPECT_EQ(s.index.built.get() == before, w.index_kept);
+
+    array_snapshot copy = a;
+    const plot_series fresh = make_series(copy, plot_mode::vector, true);
+    for (const axis_transform& t : {linear, log}) {
+      EXPECT_TRUE(same_bits(fit_y(s, t, 0).lo, fit_y(fresh, t, 0).lo));
+      EXPECT_TRUE(same_bits(fit_y(s, t, 0).hi, fit_y(fresh, t, 0).hi));
+    }
+    EXPECT_TRUE(same_bits(fit_x(s, 0).lo, fit_x(fresh, 0).lo));
+    EXPECT_TRUE(same_bits(fit_x(s, 0).hi, fit_x(fresh, 0).hi));
+    const y_profile p = profile_y(s), q = profile_y(fresh);
+    EXPECT_EQ(p.not_positive, q.not_positive);
+    EXPECT_EQ(p.any_negative, q.any_negative);
+    EXPECT_TRUE(same_bits(p.max_abs, q.max_abs));
+    EXPECT_TRUE(same_bits(p.min_abs_nonzero, q.min_abs_nonzero));
+    const series_index &i = index_of(s), &j = index_of(fresh);
+    EXPECT_EQ(i.x_rising, j.x_rising);
+    for (y_scale scale : {y_scale::linear, y_scale::log}) {
+      const min_max_pyramid &u = i.y(0, scale), &v = j.y(0, scale);
+      ASSERT_EQ(u.levels(), v.levels());
+      for (std::size_t l = 0; l < u.levels(); ++l)
+        for (std::size_t b = 0; b < u.level(l).size(); ++b) {
+          ASSERT_EQ(u.level(l)[b].low, v.level(l)[b].low);
+          ASSERT_EQ(u.level(l)[b].high, v.level(l)[b].high);
+        }
+    }
+  }
 }
 
 }  // namespace
