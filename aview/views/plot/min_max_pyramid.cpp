@@ -55,7 +55,7 @@ struct any_stride {
 
 }  // namespace
 
-void min_max_pyramid::build(const double* values, std::size_t n, validity which,
+void min_max_pyramid::start(const double* values, std::size_t n, validity which,
                             std::size_t stride) {
   values_ = values;
   n_ = n;
@@ -65,16 +65,31 @@ void min_max_pyramid::build(const double* values, std::size_t n, validity which,
   invalid_.clear();
   chunks_.clear();
   census_ = {};
+}
+
+void min_max_pyramid::build(const double* values, std::size_t n, validity which,
+                            std::size_t stride) {
+  start(values, n, which, stride);
   if (n == 0) return;
   if (stride == 1)
-    build_with(unit_stride{values});
+    build_with(unit_stride{values}, nullptr);
   else
-    build_with(any_stride{values, stride});
+    build_with(any_stride{values, stride}, nullptr);
+}
+
+bool min_max_pyramid::build_and_see_rising(const double* values, std::size_t n, validity which,
+                                           std::size_t stride, const double* other) {
+  start(values, n, which, stride);
+  if (n == 0) return true;
+  return build_with(any_stride{values, stride}, other);
 }
 
 template <class At>
-void min_max_pyramid::build_with(const At& at) {
+bool min_max_pyramid::build_with(const At& at, const double* other) {
   const std::size_t n = n_;
+  // `other` rising so far; its last value, -inf before the first.
+  bool rising = true;
+  double last_other = -INFINITY;
   constexpr std::size_t block = std::size_t{1} << first_level;
   constexpr std::size_t chunk_blocks = std::size_t{1} << (census_level - first_level);
   // Every level sized first: a pair of blocks goes up as soon as its second one is done,
@@ -120,6 +135,16 @@ void min_max_pyramid::build_with(const At& at) {
     extremes e;
     const std::size_t begin = j * block, end = std::min(n, begin + block);
     auto v = [&](std::size_t i) { return at(begin + i); };
+    if (other != nullptr) {
+      // No early exit: the tests of a block go together.
+      bool ok = true;
+      for (std::size_t i = begin; i < end; ++i) {
+        const double x = other[i * stride_];
+        ok &= std::isfinite(x) & !(x < last_other);
+        last_other = x;
+      }
+      rising = rising && ok;
+    }
     bool all_valid = end - begin == block;
     if (all_valid) {
       bool ok = true;  // no early exit: the eight tests go together
@@ -197,6 +222,7 @@ void min_max_pyramid::build_with(const At& at) {
       if (2 * j + 1 < below.size()) take(up[j], below[2 * j + 1]);
     }
   }
+  return rising;
 }
 
 void min_max_pyramid::count_census(std::size_t chunk) {

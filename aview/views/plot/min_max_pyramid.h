@@ -40,6 +40,11 @@ class min_max_pyramid {
   // Indexes values[0], values[stride], ... (n of them); they must stay where they are, and
   // change only as update() is told, while it is used. At most 2^32 - 1 values.
   void build(const double* values, std::size_t n, validity which, std::size_t stride = 1);
+  // The same, and whether the n values at `other` (with the same stride: another row of
+  // the same columns) are all finite and never below the one before, seen in the same pass
+  // over memory they share.
+  bool build_and_see_rising(const double* values, std::size_t n, validity which, std::size_t stride,
+                            const double* other);
   // Elements [a, b) changed in place: their blocks, the census and the gaps follow them.
   // Afterwards everything is what a build on the values now would give.
   void update(std::size_t a, std::size_t b);
@@ -60,8 +65,9 @@ class min_max_pyramid {
  private:
   void take(extremes& e, uint32_t i) const;
   void take(extremes& e, const extremes& other) const;
+  void start(const double* values, std::size_t n, validity which, std::size_t stride);
   template <class At>
-  void build_with(const At& at);
+  bool build_with(const At& at, const double* other);
   // The census of the values alone, block by block of 2^census_level, and their sum.
   void count_census(std::size_t chunk);
   void sum_census();

@@ -66,8 +66,20 @@ const series_index& index_of(const plot_series& s) {
     i.y_stride.push_back(k.y.stride());
   }
   i.curves.resize(s.curves.size());
-  // A counted x (a column index), or one seen rising when taken, needs no look.
-  const bool rising = s.x.known_rising() || rises(s.x.data(), s.x.stride(), 0, s.points());
+  // A counted x (a column index), or one seen rising when taken, needs no look. Rows read in
+  // place share their memory: x's order is seen in the pass that builds the first curve's
+  // pyramid (the profile needs it anyway), not in one more pass over it.
+  bool rising = s.x.known_rising();
+  const curve* first = s.curves.empty() ? nullptr : &s.curves[0];
+  if (!rising && first != nullptr && s.x.data() != nullptr && first->y.data() != nullptr &&
+      s.x.stride() > 1 && first->y.stride() == s.x.stride() && first->y.size() == s.points()) {
+    series_index::per_curve& c = i.curves[0];
+    rising = c.finite.build_and_see_rising(first->y.data(), s.points(), validity::finite,
+                                           first->y.stride(), s.x.data());
+    c.finite_built = true;
+  } else if (!rising) {
+    rising = rises(s.x.data(), s.x.stride(), 0, s.points());
+  }
   i.x_rising = rising;
   if (!rising) i.x.build(s.x.data(), s.points(), validity::finite, s.x.stride());
   return i;

@@ -144,6 +144,21 @@ TEST(Pyramid, AnUpdateAfterAWriteIsABuildOfTheNewValues) {
           // Earlier writes stay: each update starts from the last one.
           min_max_pyramid kept;
           kept.build(v.data(), n, which, stride);
+          if (stride > 1) {
+            // Built while looking at another row's order: the same pyramid, and the order
+            // a scan sees (the values here rise nowhere, a counted row everywhere).
+            std::vector<double> rows = v;
+            for (std::size_t i = 0; i < n; ++i) rows[i * stride + 1] = 0.5 * static_cast<double>(i);
+            min_max_pyramid seen;
+            EXPECT_TRUE(seen.build_and_see_rising(v.data(), n, which, stride, rows.data() + 1));
+            expect_same_pyramid(seen, kept);
+            bool rising = true;
+            for (std::size_t i = 0; i < n; ++i)
+              rising = rising && std::isfinite(v[i * stride]) &&
+                       (i == 0 || !(v[i * stride] < v[(i - 1) * stride]));
+            EXPECT_EQ(seen.build_and_see_rising(rows.data() + 1, n, which, stride, v.data()),
+                      rising);
+          }
           for (const write& w : writes) {
             const std::size_t at = w.from_end ? n - std::min(n, w.at) : w.at;
             if (at >= n) continue;
