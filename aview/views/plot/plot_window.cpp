@@ -208,6 +208,15 @@ POINT point_of(LPARAM l) {
 
 LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_NCCREATE) return on_create(hwnd) ? DefWindowProcW(hwnd, msg, w, l) : FALSE;
+  // Going away, or hidden on the way: nothing is drawn, and the data need not be there any
+  // more, so it is not looked at.
+  if (msg == WM_NCDESTROY) {
+    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0) on_destroy(hwnd);
+    return 0;
+  }
+  if (msg == WM_DESTROY || msg == WM_WINDOWPOSCHANGING || msg == WM_WINDOWPOSCHANGED ||
+      msg == WM_SHOWWINDOW)
+    return DefWindowProcW(hwnd, msg, w, l);
   plot_window_state* s = state_of(hwnd);
   if (!s) return DefWindowProcW(hwnd, msg, w, l);
   switch (msg) {
