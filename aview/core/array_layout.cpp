@@ -63,6 +63,7 @@ int32_t check_layout(const agl_descriptor& descriptor, std::size_t block_size,
 }
 
 void read_array(uintptr_t base, const array_layout& layout, array_snapshot& snapshot) {
+  note_replaced(snapshot);
   snapshot.rows = layout.rows;
   snapshot.columns = layout.columns;
   snapshot.row_lower = layout.row_lower;

@@ -22,6 +22,48 @@ void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& mo
   into.resize(kept);
 }
 
+namespace {
+
+// More than this many separate ranges, or elements, and the record starts again with the
+// last change: a view far behind is better off taking everything.
+constexpr std::size_t max_written_ranges = 256;
+
+}  // namespace
+
+void note_replaced(array_snapshot& snapshot) {
+  ++snapshot.revision;
+  snapshot.written_since = snapshot.revision;
+  snapshot.written.clear();
+}
+
+void note_written(array_snapshot& snapshot, const std::vector<element_range>& changed) {
+  const uint64_t before = snapshot.revision++;
+  std::vector<element_range>& kept = snapshot.written;
+  std::size_t count = 0;
+  for (const element_range& r : kept) count += r.end - r.begin;
+  for (const element_range& r : changed) count += r.end - r.begin;
+  if (kept.size() + changed.size() > max_written_ranges || count > snapshot.values.size() / 8) {
+    kept = changed;
+    snapshot.written_since = before;
+    return;
+  }
+  // Merged as the pages are: ascending, ranges that meet made one.
+  const auto old = static_cast<std::ptrdiff_t>(kept.size());
+  kept.insert(kept.end(), changed.begin(), changed.end());
+  std::inplace_merge(
+      kept.begin(), kept.begin() + old, kept.end(),
+      [](const element_range& a, const element_range& b) { return a.begin < b.begin; });
+  std::size_t n = 0;
+  for (const element_range& r : kept) {
+    if (r.begin >= r.end) continue;
+    if (n > 0 && r.begin <= kept[n - 1].end)
+      kept[n - 1].end = std::max(kept[n - 1].end, r.end);
+    else
+      kept[n++] = r;
+  }
+  kept.resize(n);
+}
+
 written_result refresh_written(uintptr_t base, const array_layout& layout, array_snapshot& snapshot,
                                const std::vector<byte_range>& written) {
   if (snapshot.rows != layout.rows || snapshot.columns != layout.columns ||
@@ -35,7 +77,7 @@ written_result refresh_written(uintptr_t base, const array_layout& layout, array
   if (!packed || snapshot.values.size() != count || layout.first < 0)
     return written_result::unknown;
   const auto first = static_cast<std::size_t>(layout.first);  // element k at first + 8 k
-  bool changed = false;
+  std::vector<element_range> changed;
   for (const byte_range& r : written) {
     if (r.end <= first || r.begin >= r.end) continue;
     // Elements that overlap the range at all.
@@ -44,12 +86,17 @@ written_result refresh_written(uintptr_t base, const array_layout& layout, array
     if (from >= to) continue;
     const auto* block = reinterpret_cast<const unsigned char*>(base + first + 8 * from);
     double* kept = snapshot.values.data() + from;
-    const std::size_t bytes = 8 * (to - from);
-    if (std::memcmp(block, kept, bytes) == 0) continue;
-    std::memcpy(kept, block, bytes);
-    changed = true;
+    if (std::memcmp(block, kept, 8 * (to - from)) == 0) continue;
+    // Only the elements from the first to the last that differ, for the views.
+    std::size_t lo = 0, hi = to - from;
+    while (std::memcmp(block + 8 * lo, kept + lo, 8) == 0) ++lo;
+    while (std::memcmp(block + 8 * (hi - 1), kept + hi - 1, 8) == 0) --hi;
+    std::memcpy(kept + lo, block + 8 * lo, 8 * (hi - lo));
+    changed.push_back({from + lo, from + hi});
   }
-  return changed ? written_result::changed : written_result::same;
+  if (changed.empty()) return written_result::same;
+  note_written(snapshot, changed);
+  return written_result::changed;
 }
 
 }  // namespace aview

@@ -4,7 +4,8 @@
 // the nearest point under the cursor (with the status text), to scroll the table a page, the
 // watch thread's look at an unwritten block of that size (GetWriteWatch), and the check on
 // the caller's thread once one element was written (the pages written compared, and taken
-// when they changed, with the views told), at 10^3, 10^5 and 10^7 points of a 2-row and a
+// when they changed, with the views told; again with the Vector view on show, without and
+// with its repaint), at 10^3, 10^5 and 10^7 points of a 2-row and a
 // 1-row array, and the largest of each once more after the first was closed ("again": the
 // library may reuse what the first one released). The Vector view is sized 1280 x 800. Best
 // of several rounds, in milliseconds; run under Wine.
@@ -192,13 +193,27 @@ void run(int32_t rows, int32_t points, const char* label = "") {
     ++step;
   });
   pump();
+  // One element changed while the Vector view is on show: taken and the view told, then the
+  // same with the new picture painted.
+  const double vector_changed = best_of(9, [&] {
+    *last = -*last;
+    SendMessageW(frame, aview::msg_block_written, 0, 0);
+  });
+  pump();
+  const double vector_changed_painted = best_of(9, [&] {
+    *last = -*last;
+    SendMessageW(frame, aview::msg_block_written, 0, 0);
+    UpdateWindow(plot);
+  });
+  pump();
   std::printf(
       "%d x %-9d%s open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after "
       "zoom "
       "%7.2f  pan %7.2f  nearest %6.3f  table page %6.2f  watch look %6.3f  written same %6.3f  "
-      "changed %7.2f ms  (view %ldx%ld)\n",
+      "changed %7.2f  in Vector %7.2f (painted %7.2f) ms  (view %ldx%ld)\n",
       rows, points, label, open, watched - filled, shown - watched, first_vector, redraw, zoomed,
-      panned, nearest, scroll, look, same, changed, plot_rect.right, plot_rect.bottom);
+      panned, nearest, scroll, look, same, changed, vector_changed, vector_changed_painted,
+      plot_rect.right, plot_rect.bottom);
   std::fflush(stdout);
 }
 

@@ -2,7 +2,8 @@
 // tables shown under one name and closed come back behind the next one while comparing,
 // in their colours and listed in the legend; a click hides one, a double-click labels it;
 // comparing is remembered per name; the plot's SVG is a well-formed document with one path
-// per curve drawn, and its PNG comes at 2x and 3x, all through Save's formats.
+// per curve drawn, and its PNG comes at 2x and 3x, all through Save's formats. A plot that
+// followed a write draws what a fresh viewer draws.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -334,6 +335,59 @@ std::size_t count_of(const std::vector<std::wstring>& names, const wchar_t* name
   std::size_t n = 0;
   for (const auto& e : names) n += e == name;
   return n;
+}
+
+// The plot's pixels as the window draws them now, with its size.
+std::vector<uint32_t> plot_pixels(HWND viewer, RECT& r) {
+  HWND plot = shown_plot(viewer);
+  GetClientRect(plot, &r);
+  aview::dib_surface image;
+  if (plot == nullptr || !image.resize(r.right, r.bottom)) return {};
+  SendMessageW(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image.dc()), PRF_CLIENT);
+  GdiFlush();
+  std::vector<uint32_t> p(image.bits(), image.bits() + r.right * r.bottom);
+  for (uint32_t& v : p) v &= 0xFFFFFF;
+  return p;
+}
+
+// Elements written while Vector is on show, seen by the watch's tick: the view follows the
+// elements written, and draws exactly what a viewer opened on the new values draws.
+TEST(WrittenInVector, APlotThatFollowedAWriteIsThatOfAFreshViewer) {
+  const std::string name = "Written while shown";
+  std::vector<uint32_t> followed;
+  RECT followed_size{};
+  std::vector<double> values;
+  const int32_t columns = 20000;
+  {
+    held_table table(columns);
+    table.watch_show_name(name);
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    command(viewer, aview::cmd_view_vector);
+    RECT r{};
+    const std::vector<uint32_t> before = plot_pixels(viewer, r);
+    ASSERT_FALSE(before.empty());
+    table.at(2, 777) = 3 * columns;  // a new maximum: the y range moves
+    table.at(2, columns) = -1;       // the last, a new minimum
+    ASSERT_TRUE(pump_until([&] { return plot_pixels(viewer, r) != before; }))
+        << "the write is drawn within a tick";
+    followed = plot_pixels(viewer, followed_size);
+    for (int32_t j = 1; j <= columns; ++j) values.push_back(table.at(2, j));
+  }
+  held_table fresh(columns);
+  for (int32_t j = 1; j <= columns; ++j) fresh.at(2, j) = values[static_cast<std::size_t>(j - 1)];
+  fresh.watch_show_name(name);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  RECT r{};
+  const std::vector<uint32_t> anew = plot_pixels(viewer, r);
+  ASSERT_EQ(r.right, followed_size.right);
+  ASSERT_EQ(r.bottom, followed_size.bottom);
+  ASSERT_EQ(anew.size(), followed.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < anew.size(); ++i) differ += anew[i] != followed[i];
+  EXPECT_EQ(differ, 0u) << "pixels that differ from a fresh viewer's";
 }
 
 TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {

@@ -250,7 +250,7 @@ void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_t
                             : run_query{});
     }
     starts.push_back(j);  // where the last column ends, never a start
-    find_in_valid_runs(ys, y.data(), middles.data(), middles.size());
+    find_in_valid_runs(ys, y.data(), y.stride(), middles.data(), middles.size());
   }
 
   line_builder b(box, out, true);

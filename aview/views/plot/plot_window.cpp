@@ -208,6 +208,15 @@ POINT point_of(LPARAM l) {
 
 LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_NCCREATE) return on_create(hwnd) ? DefWindowProcW(hwnd, msg, w, l) : FALSE;
+  // Going away, or hidden on the way: nothing is drawn, and the data need not be there any
+  // more, so it is not looked at.
+  if (msg == WM_NCDESTROY) {
+    if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0) on_destroy(hwnd);
+    return 0;
+  }
+  if (msg == WM_DESTROY || msg == WM_WINDOWPOSCHANGING || msg == WM_WINDOWPOSCHANGED ||
+      msg == WM_SHOWWINDOW)
+    return DefWindowProcW(hwnd, msg, w, l);
   plot_window_state* s = state_of(hwnd);
   if (!s) return DefWindowProcW(hwnd, msg, w, l);
   switch (msg) {
@@ -310,9 +319,19 @@ void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
   if (!s) return;
   const bool was_fitted = s->history.current() == s->fitted;
   const bool keep_view = s->data != nullptr && data != nullptr && s->mode == mode && !was_fitted;
+  // The same values changed in a few places: the series reads them in place already, and
+  // its index follows the elements written instead of being built again. The same revision
+  // again (a show of values that did not change): nothing to follow.
+  const bool same = data != nullptr && s->data == data && s->mode == mode && s->revision != 0;
+  const bool followed =
+      same && s->revision >= data->written_since &&
+      (data->revision > s->revision
+           ? follow_written(s->series, *data, data->written)
+           : s->series.in_place_from != nullptr && !lost_in_place(s->series, *data));
   s->data = data;
   s->mode = mode;
-  s->series = data ? make_series(*data, mode, true) : plot_series{};
+  s->revision = data ? data->revision : 0;
+  if (!followed) s->series = data ? make_series(*data, mode, true) : plot_series{};
   s->title = data ? visible_name(data->name) : std::wstring();
   s->cache.forget_lines();
   if (build_earlier(*s)) ++s->behind_key;

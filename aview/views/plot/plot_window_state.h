@@ -22,6 +22,7 @@ enum class drag_kind { none, zoom, pan };
 struct plot_window_state {
   HWND hwnd = nullptr;
   const array_snapshot* data = nullptr;
+  uint64_t revision = 0;  // of the data when the series last followed it
   plot_mode mode = plot_mode::vector;
   plot_series series;
   axis_transform transform;

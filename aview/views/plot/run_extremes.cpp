@@ -68,15 +68,15 @@ min_max_pyramid::extremes find_in_valid_run(const min_max_pyramid& p, std::size_
   return {r.low, r.high};
 }
 
-void find_in_valid_runs(const min_max_pyramid& p, const double* values, run_query* queries,
-                        std::size_t count) {
+void find_in_valid_runs(const min_max_pyramid& p, const double* values, std::size_t stride,
+                        run_query* queries, std::size_t count) {
   // In groups, three apart: the block entries of a group are fetched, then the values they
   // point at, then read, by which time they have mostly arrived.
   constexpr std::size_t group = 8;
   auto entries = [&](std::size_t g) {
     for (std::size_t q = g * group; q < std::min(count, (g + 1) * group); ++q)
       pieces(
-          p, queries[q].a, queries[q].b, [&](std::size_t i) { prefetch(values + i); },
+          p, queries[q].a, queries[q].b, [&](std::size_t i) { prefetch(values + i * stride); },
           [&](const min_max_pyramid::extremes& e) { prefetch(&e); });
   };
   auto pointed_at = [&](std::size_t g) {
@@ -85,7 +85,7 @@ void find_in_valid_runs(const min_max_pyramid& p, const double* values, run_quer
           p, queries[q].a, queries[q].b, [](std::size_t) {},
           [&](const min_max_pyramid::extremes& e) {
             if (e.low == min_max_pyramid::none) return;
-            prefetch(values + e.low), prefetch(values + e.high);
+            prefetch(values + e.low * stride), prefetch(values + e.high * stride);
           });
   };
   if (values == nullptr) {

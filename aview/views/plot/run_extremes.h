@@ -18,8 +18,9 @@ struct run_query {
   std::size_t a = 0, b = 0;  // [a, b), every element valid
   min_max_pyramid::extremes found;
 };
-// find_in_valid_run for each query; `values` are the pyramid's (only fetched ahead from).
-void find_in_valid_runs(const min_max_pyramid& p, const double* values, run_query* queries,
-                        std::size_t count);
+// find_in_valid_run for each query; `values` are the pyramid's, one every `stride` (only
+// fetched ahead from).
+void find_in_valid_runs(const min_max_pyramid& p, const double* values, std::size_t stride,
+                        run_query* queries, std::size_t count);
 
 }  // namespace aview::plot

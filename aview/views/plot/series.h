@@ -14,9 +14,10 @@
 
 namespace aview::plot {
 
-// A run of values: held here, read in place from memory that outlives it (a snapshot's), or
-// counted, first, first + 1, ... (a column index), which takes no memory at all. At ten
-// million points a copy into fresh memory costs more than everything else a view does.
+// A run of values: held here, read in place from memory that outlives it (a snapshot's, one
+// element every `stride`: a row of a taller array), or counted, first, first + 1, ... (a column
+// index), which takes no memory at all. At ten million points a copy into fresh memory costs more
+// than everything else a view does.
 class series_values {
  public:
   series_values() = default;
@@ -29,18 +30,19 @@ class series_values {
 
   // Held values known to be finite and never below the one before.
   static series_values rising(std::vector<double> held);
-  static series_values in_place(const double* values, std::size_t n);
+  static series_values in_place(const double* values, std::size_t n, std::size_t stride = 1);
   static series_values counting(double first, std::size_t n);
 
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
   double operator[](std::size_t i) const {
-    return at_ != nullptr ? at_[i] : first_ + static_cast<double>(i);
+    return at_ != nullptr ? at_[i * stride_] : first_ + static_cast<double>(i);
   }
   double front() const { return (*this)[0]; }
   double back() const { return (*this)[n_ - 1]; }
-  // Where the values lie in memory; null for counted ones.
+  // Where the values lie in memory, one every stride(); null for counted ones.
   const double* data() const { return at_; }
+  std::size_t stride() const { return stride_; }
   bool counted() const { return at_ == nullptr && n_ > 0; }
   // Known to be finite and never falling without a look (counted, or found so when taken).
   bool known_rising() const { return counted() || rising_; }
@@ -92,8 +94,9 @@ class series_values {
   bool holds_ = false;
   const double* at_ = nullptr;  // held_.data() when holds_
   std::size_t n_ = 0;
-  double first_ = 0;     // counted: the first value
-  bool rising_ = false;  // held values found rising when taken
+  std::size_t stride_ = 1;  // in place: from one value to the next
+  double first_ = 0;        // counted: the first value
+  bool rising_ = false;     // held values found rising when taken
 };
 
 struct curve {
@@ -140,11 +143,16 @@ void forget_index(const plot_series& s);
 
 // Vector: each column is a point, row 1 is x and rows 2..m are curves against it (a single
 // row is drawn against the column index). Graph: each row is a curve against the column
-// index. O(rows * columns) where the values are copied; `in_place` reads a single row's values
-// from the snapshot itself, which must then outlive the series and keep them where they are.
+// index. O(rows * columns) where the values are copied; `in_place` reads the rows from the
+// snapshot itself, which must then outlive the series and keep them where they are.
 plot_series make_series(const array_snapshot& data, plot_mode mode, bool in_place = false);
 // True when the series reads values of `data` in place and they are no longer where it
 // reads them (the snapshot's vector moved or changed size).
 bool lost_in_place(const plot_series& s, const array_snapshot& data);
+// The elements of `data` in `written` changed in place, the series reading them there: its
+// index follows them (or is dropped, to be built again, where that is cheaper). False when
+// the series does not read `data` in place.
+bool follow_written(const plot_series& s, const array_snapshot& data,
+                    const std::vector<element_range>& written);
 
 }  // namespace aview::plot

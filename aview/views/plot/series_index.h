@@ -23,8 +23,10 @@ struct series_index {
 
   // What it was built from, to tell a series that changed shape since.
   const double* x_data = nullptr;
+  std::size_t x_stride = 1;
   std::size_t points = 0;
   std::vector<const double*> y_data;
+  std::vector<std::size_t> y_stride;
 
   struct per_curve {
     min_max_pyramid finite, positive;
@@ -36,5 +38,10 @@ struct series_index {
 // The series's index, built on first use, and again if the series's vectors moved or
 // changed size.
 const series_index& index_of(const plot_series& s);
+
+// Points [a, b) of the series's x, or of one curve's y, changed in place: the index, if one
+// is built, follows them, or is dropped where x's order may have changed.
+void x_written(const plot_series& s, std::size_t a, std::size_t b);
+void y_written(const plot_series& s, std::size_t curve, std::size_t a, std::size_t b);
 
 }  // namespace aview::plot

@@ -139,3 +139,55 @@ TEST(WrittenRanges, AddedRangesStayAscendingAndApartWithMeetingOnesJoined) {
 }
 
 }  // namespace
+
+// The snapshot keeps which elements changed since which revision, for views that redo only
+// those: exactly the elements from the first to the last that differ in a range, merged
+// across calls; a write of the same bits is no revision; a full read, or a record grown too
+// long, starts it again.
+TEST(WrittenRanges, TheSnapshotKeepsTheElementsChangedSinceARevision) {
+  using aview::element_range;
+  auto ranges = [](const array_snapshot& s) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const element_range& r : s.written) out.emplace_back(r.begin, r.end);
+    return out;
+  };
+  using pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+  block b(20000, 0);
+  const uint64_t read = b.snapshot.revision;
+  EXPECT_GT(read, 0u);
+  EXPECT_EQ(b.snapshot.written_since, read);
+  EXPECT_TRUE(b.snapshot.written.empty());
+
+  b.set(10, -1), b.set(12, -2);  // one page, element 11 the same between them
+  EXPECT_EQ(b.refresh({{0, page}}), written_result::changed);
+  EXPECT_EQ(b.snapshot.revision, read + 1);
+  EXPECT_EQ(ranges(b.snapshot), (pairs{{10, 13}}));
+  b.set(12, -2);
+  EXPECT_EQ(b.refresh({{0, page}}), written_result::same);
+  EXPECT_EQ(b.snapshot.revision, read + 1);
+
+  b.set(39000, 8);
+  b.set(11, 5);
+  EXPECT_EQ(b.refresh({{0, page}, {b.at(39000) / page * page, b.at(39000) / page * page + page}}),
+            written_result::changed);
+  EXPECT_EQ(b.snapshot.revision, read + 2);
+  EXPECT_EQ(b.snapshot.written_since, read);
+  EXPECT_EQ(ranges(b.snapshot), (pairs{{10, 13}, {39000, 39001}}));
+
+  // Hundreds of separate writes: the record starts again from the last one's revision.
+  for (std::size_t k = 1; k <= 300; ++k) {
+    b.set(100 * k + 1, -0.5 * static_cast<double>(k));
+    const std::size_t at = b.at(100 * k + 1);
+    ASSERT_EQ(b.refresh({{at, at + 8}}), written_result::changed);
+  }
+  EXPECT_EQ(b.snapshot.revision, read + 302);
+  EXPECT_GT(b.snapshot.written_since, read);
+  EXPECT_LT(b.snapshot.written_since, b.snapshot.revision);
+  EXPECT_EQ(b.snapshot.written.back().begin, 30001u);
+  EXPECT_LE(b.snapshot.written.size(), 256u);
+
+  aview::read_array(b.d.base, b.layout, b.snapshot);
+  EXPECT_EQ(b.snapshot.revision, read + 303);
+  EXPECT_EQ(b.snapshot.written_since, b.snapshot.revision);
+  EXPECT_TRUE(b.snapshot.written.empty());
+}

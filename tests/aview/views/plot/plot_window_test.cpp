@@ -14,6 +14,7 @@
 #include <limits>
 #include <vector>
 
+#include "aview/core/written_ranges.h"
 #include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/win32/dib_surface.h"
@@ -569,6 +570,82 @@ std::vector<uint32_t> decode_png(const std::vector<uint8_t>& png, UINT& width, U
     if (u) u->Release();
   for (auto& v : out) v &= 0xFFFFFF;
   return out;
+}
+
+// A few values of a large array written while it is on show: the window follows the
+// elements written, and then draws exactly what a window given the new values draws, on a
+// linear and on a log axis, wherever the write falls and whatever it does to the range.
+TEST_F(PlotWindow, AfterAWriteItDrawsWhatAFreshWindowOnTheNewValuesDraws) {
+  struct write {
+    const char* what;
+    int32_t rows;
+    std::size_t element;  // from the end where `from_end`
+    bool from_end;
+    double value;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const write writes[] = {
+      {"the first y", 1, 0, false, 0.75},
+      {"the last y", 1, 1, true, -0.5},
+      {"the last y of a block", 1, 7, false, 0.9},
+      {"a new maximum that moves the range", 1, 3000, false, 4},
+      {"a new minimum", 2, 2 * 3000 + 1, false, -3},
+      {"a NaN", 2, 2 * 1234 + 1, false, nan},
+      {"an infinity", 1, 4095, false, inf},
+      {"the maximum taken back into the range", 1, 2500, false, 0.1},
+      {"x of a 2-row array, still rising", 2, 2 * 10, false, -4.999},
+      {"x of a 2-row array, turning back", 2, 2 * 10, false, 4},
+  };
+  for (bool log : {false, true})
+    for (const write& c : writes) {
+      SCOPED_TRACE(testing::Message() << c.what << (log ? ", log axis" : ""));
+      array_snapshot a;
+      a.name = "large";
+      a.rows = c.rows, a.columns = 6000;
+      for (int32_t j = 0; j < a.columns; ++j) {
+        const double t = -5 + 10.0 * j / (a.columns - 1);
+        if (c.rows == 2) a.values.push_back(t);
+        a.values.push_back(j == 2500 ? 2.0 : 1 / (1 + t * t) + 0.01 * std::sin(j * 12.9898));
+      }
+      note_replaced(a);
+      w.new_plot();
+      set_plot_data(w.plot, &a, plot_mode::vector);
+      if (log) {
+        ASSERT_TRUE(run_plot_command(w.plot, cmd_y_log));
+      }
+      bitmap before(640, 440);
+      render_plot_window(w.plot, before.dib.dc(), RECT{0, 0, 640, 440});
+
+      const std::size_t at = c.from_end ? a.values.size() - c.element : c.element;
+      a.values[at] = c.value;
+      note_written(a, {{at, at + 1}});
+      set_plot_data(w.plot, &a, plot_mode::vector);
+      bitmap followed(640, 440);
+      render_plot_window(w.plot, followed.dib.dc(), RECT{0, 0, 640, 440});
+
+      array_snapshot copy = a;
+      HWND fresh = create_plot_window(w.hwnd, 78);
+      MoveWindow(fresh, 0, 0, 640, 440, FALSE);
+      ShowWindow(fresh, SW_HIDE);
+      set_plot_data(fresh, &copy, plot_mode::vector);
+      if (log) {
+        ASSERT_TRUE(run_plot_command(fresh, cmd_y_log));
+      }
+      bitmap anew(640, 440);
+      render_plot_window(fresh, anew.dib.dc(), RECT{0, 0, 640, 440});
+      GdiFlush();
+      const plot_state p = get_plot_state(w.plot), q = get_plot_state(fresh);
+      DestroyWindow(fresh);
+      EXPECT_EQ(p.y0, q.y0);
+      EXPECT_EQ(p.y1, q.y1);
+      EXPECT_EQ(p.x0, q.x0);
+      EXPECT_EQ(p.x1, q.x1);
+      const std::vector<uint32_t> got = followed.pixels(), want = anew.pixels();
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) differ += got[i] != want[i];
+      EXPECT_EQ(differ, 0u) << "pixels that differ from a fresh window's";
+      EXPECT_GT(followed.count(first_curve_colour), 200);
+    }
 }
 
 TEST_F(PlotWindow, PrintClientAndPngShowWhatTheWindowShows) {

@@ -83,6 +83,112 @@ TEST(Pyramid, RangeExtremesAreThoseOfAScan) {
       }
 }
 
+// Everything a pyramid answers, compared with another's: every block of every level, the
+// gaps and the census.
+void expect_same_pyramid(const min_max_pyramid& a, const min_max_pyramid& b) {
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a.levels(), b.levels());
+  for (std::size_t l = 0; l < a.levels(); ++l)
+    for (std::size_t j = 0; j < a.level(l).size(); ++j) {
+      ASSERT_EQ(a.level(l)[j].low, b.level(l)[j].low) << "level " << l << " block " << j;
+      ASSERT_EQ(a.level(l)[j].high, b.level(l)[j].high) << "level " << l << " block " << j;
+    }
+  for (std::size_t i = 0, k = 0; i <= a.size(); i = k + 1) {
+    k = a.next_invalid(i);
+    ASSERT_EQ(k, b.next_invalid(i)) << i;
+  }
+  const value_census &x = a.census(), &y = b.census();
+  EXPECT_EQ(x.valid, y.valid);
+  EXPECT_EQ(x.not_positive, y.not_positive);
+  EXPECT_EQ(x.any_positive, y.any_positive);
+  EXPECT_EQ(x.any_negative, y.any_negative);
+  EXPECT_EQ(x.min_abs_nonzero, y.min_abs_nonzero);
+  EXPECT_EQ(x.max_abs, y.max_abs);
+}
+
+// Values written in place after a build, the pyramid told which: it is then the pyramid a
+// build on the new values gives, wherever the write falls and whatever it does to the
+// extremes, the gaps and the census; with one element every `stride` as well.
+TEST(Pyramid, AnUpdateAfterAWriteIsABuildOfTheNewValues) {
+  const double inf = HUGE_VAL;
+  struct write {
+    const char* what;
+    std::size_t at;  // from the end where `from_end`
+    bool from_end;
+    double value;
+    std::size_t count = 1;
+  };
+  const write writes[] = {
+      {"first", 0, false, 0.25},
+      {"last", 1, true, -0.75},
+      {"end of a block", 7, false, 3.5},
+      {"start of a block", 8, false, -3.5},
+      {"end of a census block", 4095, false, 0.5},
+      {"start of a census block", 4096, false, -0.0},
+      {"a new maximum", 1234, false, 1e6},
+      {"a new minimum", 2345, false, -1e6},
+      {"a tie with the maximum, earlier", 3, false, 1e6},
+      {"a NaN", 999, false, nan},
+      {"an infinity", 1000, false, inf},
+      {"minus infinity at the end", 1, true, -inf},
+      {"a run across blocks", 4090, false, 2.0, 20},
+      {"a zero", 17, false, 0.0},
+      {"a tiny value", 18, false, 1e-300},
+      {"the whole of a block", 16, false, 7.0, 8},
+  };
+  for (std::size_t n : {9u, 4099u, 9000u})
+    for (int kind : {0, 1, 2, 3, 4})
+      for (validity which : {validity::finite, validity::positive})
+        for (std::size_t stride : {1u, 3u}) {
+          std::vector<double> v = values(n * stride, kind, static_cast<uint32_t>(n + kind));
+          // Earlier writes stay: each update starts from the last one.
+          min_max_pyramid kept;
+          kept.build(v.data(), n, which, stride);
+          if (stride > 1) {
+            // Built while looking at another row's order: the same pyramid, and the order
+            // a scan sees (the values here rise nowhere, a counted row everywhere).
+            std::vector<double> rows = v;
+            for (std::size_t i = 0; i < n; ++i) rows[i * stride + 1] = 0.5 * static_cast<double>(i);
+            min_max_pyramid seen;
+            EXPECT_TRUE(seen.build_and_see_rising(v.data(), n, which, stride, rows.data() + 1));
+            expect_same_pyramid(seen, kept);
+            bool rising = true;
+            for (std::size_t i = 0; i < n; ++i)
+              rising = rising && std::isfinite(v[i * stride]) &&
+                       (i == 0 || !(v[i * stride] < v[(i - 1) * stride]));
+            EXPECT_EQ(seen.build_and_see_rising(rows.data() + 1, n, which, stride, v.data()),
+                      rising);
+          }
+          for (const write& w : writes) {
+            const std::size_t at = w.from_end ? n - std::min(n, w.at) : w.at;
+            if (at >= n) continue;
+            const std::size_t end = std::min(n, at + w.count);
+            SCOPED_TRACE(testing::Message()
+                         << w.what << ", n " << n << ", kind " << kind << ", stride " << stride
+                         << ", positive " << (which == validity::positive));
+            for (std::size_t i = at; i < end; ++i) v[i * stride] = w.value;
+            kept.update(at, end);
+            min_max_pyramid fresh;
+            fresh.build(v.data(), n, which, stride);
+            expect_same_pyramid(kept, fresh);
+            if (testing::Test::HasFatalFailure()) return;
+          }
+          // And back: a gap that vanishes, extremes that fall back to the old ones.
+          const std::vector<double> before =
+              values(n * stride, kind, static_cast<uint32_t>(n + kind));
+          for (std::size_t i = 0; i < n; i += 97) {
+            const std::size_t end = std::min(n, i + 50);
+            for (std::size_t k = i; k < end; ++k) v[k * stride] = before[k * stride];
+            kept.update(i, end);
+          }
+          for (std::size_t k = 0; k < n; ++k) v[k * stride] = before[k * stride];
+          kept.update(0, n);
+          min_max_pyramid fresh;
+          fresh.build(v.data(), n, which, stride);
+          expect_same_pyramid(kept, fresh);
+        }
+}
+
 // A series of one curve against x.
 plot_series one_curve(std::vector<double> x, std::vector<double> y) {
   plot_series s;

@@ -47,7 +47,7 @@ TEST(RunExtremes, AreThoseThePyramidFinds) {
           queries.push_back({a, b, {}});
         }
         std::vector<run_query> batch = queries;
-        find_in_valid_runs(p, v.data(), batch.data(), batch.size());
+        find_in_valid_runs(p, v.data(), 1, batch.data(), batch.size());
         for (std::size_t q = 0; q < queries.size(); ++q) {
           const run_query& r = queries[q];
           const min_max_pyramid::extremes want = p.find(r.a, r.b);

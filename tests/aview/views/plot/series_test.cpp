@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "aview/core/written_ranges.h"
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/series.h"
 #include "aview/views/plot/series_index.h"
@@ -51,15 +52,23 @@ TEST(Series, ReadInPlaceCopiedOrCountedGivesTheSnapshotsValues) {
                                        static_cast<int32_t>(i))));
         }
         EXPECT_EQ(s.x.counted(), !against_row_one);
-        // Only a single row lies in the snapshot as one run; the rest is copied.
-        const bool reads_snapshot = in_place && sh.rows == 1;
-        EXPECT_EQ(s.curves[0].y.data() == a.values.data(), reads_snapshot);
+        // In place, every row is read where it lies, one element every `rows`.
+        for (std::size_t k = 0; k < s.curves.size(); ++k) {
+          const double* row = a.values.data() + k + (against_row_one ? 1 : 0);
+          EXPECT_EQ(s.curves[k].y.data() == row, in_place);
+          if (in_place) {
+            EXPECT_EQ(s.curves[k].y.stride(), static_cast<std::size_t>(sh.rows));
+          }
+        }
+        if (against_row_one) {
+          EXPECT_EQ(s.x.data() == a.values.data(), in_place);
+        }
         EXPECT_FALSE(lost_in_place(s, a));
       }
 }
 
-// Row 1 is x of a taller array: whether it rises is seen while the rows are taken, and the
-// index trusts that only while the values stay as taken.
+// Row 1 is x of a taller array: whether it rises is seen while the rows are copied (read in
+// place, when the index is built), and the index trusts that only while the values stay.
 TEST(Series, XSeenRisingWhenTakenIsWhatTheIndexFinds) {
   const double nan = std::nan("");
   const struct {
@@ -69,20 +78,21 @@ TEST(Series, XSeenRisingWhenTakenIsWhatTheIndexFinds) {
               {{1, 3, 2}, false},        {{1, nan, 2}, false},
               {{1, 2, HUGE_VAL}, false}, {{-HUGE_VAL, 0}, false},
               {{0.0, -0.0, 0.0}, true},  {{nan}, false}};
-  for (const auto& r : rows) {
-    array_snapshot a;
-    a.rows = 2, a.columns = static_cast<int32_t>(r.x.size());
-    for (double x : r.x) a.values.push_back(x), a.values.push_back(x * 2);
-    plot_series s = make_series(a, plot_mode::vector, true);
-    EXPECT_EQ(s.x.known_rising(), r.rises) << testing::PrintToString(r.x);
-    EXPECT_EQ(index_of(s).x_rising, r.rises) << testing::PrintToString(r.x);
-    if (!r.rises) continue;
-    s.x.push_back(-1e300);  // no longer rising, and no longer known to
-    forget_index(s);
-    s.curves[0].y.push_back(0);
-    EXPECT_FALSE(s.x.known_rising());
-    EXPECT_FALSE(index_of(s).x_rising);
-  }
+  for (const auto& r : rows)
+    for (bool in_place : {false, true}) {
+      array_snapshot a;
+      a.rows = 2, a.columns = static_cast<int32_t>(r.x.size());
+      for (double x : r.x) a.values.push_back(x), a.values.push_back(x * 2);
+      plot_series s = make_series(a, plot_mode::vector, in_place);
+      EXPECT_EQ(s.x.known_rising(), r.rises && !in_place) << testing::PrintToString(r.x);
+      EXPECT_EQ(index_of(s).x_rising, r.rises) << testing::PrintToString(r.x);
+      if (!r.rises) continue;
+      s.x.push_back(-1e300);  // no longer rising, and no longer known to
+      forget_index(s);
+      s.curves[0].y.push_back(0);
+      EXPECT_FALSE(s.x.known_rising());
+      EXPECT_FALSE(index_of(s).x_rising);
+    }
 }
 
 TEST(Series, InPlaceValuesThatMovedAreNoticed) {
@@ -150,6 +160,73 @@ TEST(Series, ProfileFollowsTheValuesIncludingGapsZerosAndBothSigns) {
   forget_index(s);
   EXPECT_TRUE(profile_y(s).any_negative);
   EXPECT_EQ(profile_y(s).max_abs, 9);
+}
+
+// A series read in place whose snapshot was written in a few elements: its index, built
+// before, follows them and answers what an index built on the new values answers (fit,
+// profile, every pyramid block), for rows 1 and 2 (x, then y) and for x that stops rising.
+TEST(Series, AnIndexFollowsWrittenElementsAsAFreshOneWouldBe) {
+  const double nan = std::nan("");
+  struct write {
+    const char* what;
+    int32_t rows;
+    std::size_t element;
+    double value;
+    bool index_kept;  // the index followed the write rather than being dropped
+  };
+  const write writes[] = {
+      {"y, first", 1, 0, 9.5, true},
+      {"y, last", 1, 4999, -9.5, true},
+      {"y, a NaN", 1, 8, nan, true},
+      {"y, an infinity", 1, 4096, HUGE_VAL, true},
+      {"y of a 2-row array, a new maximum", 2, 2 * 100 + 1, 1e9, true},
+      {"y of a 2-row array, the last", 2, 2 * 4999 + 1, -1e9, true},
+      {"x of a 2-row array, still rising", 2, 2 * 100, 0.5 * (2 * 100) + 0.25, true},
+      {"x of a 2-row array, turning back", 2, 2 * 100, -1, false},
+  };
+  for (const write& w : writes) {
+    SCOPED_TRACE(w.what);
+    array_snapshot a;
+    a.rows = w.rows, a.columns = 5000;
+    for (int32_t i = 0; i < w.rows * a.columns; ++i)
+      a.values.push_back(w.rows == 2 && i % 2 == 0 ? 0.5 * i : std::sin(i) - 0.001 * i);
+    note_replaced(a);
+    const plot_series s = make_series(a, plot_mode::vector, true);
+    const axis_transform linear, log{y_scale::log, 1};
+    fit_y(s, linear, 0), fit_y(s, log, 0), fit_x(s, 0);  // every pyramid built
+    const series_index* before = s.index.built.get();
+    ASSERT_NE(before, nullptr);
+
+    a.values[w.element] = w.value;
+    note_written(a, {{w.element, w.element + 1}});
+    ASSERT_TRUE(follow_written(s, a, a.written));
+    EXPECT_EQ(s.index.built.get() == before, w.index_kept);
+
+    array_snapshot copy = a;
+    const plot_series fresh = make_series(copy, plot_mode::vector, true);
+    for (const axis_transform& t : {linear, log}) {
+      EXPECT_TRUE(same_bits(fit_y(s, t, 0).lo, fit_y(fresh, t, 0).lo));
+      EXPECT_TRUE(same_bits(fit_y(s, t, 0).hi, fit_y(fresh, t, 0).hi));
+    }
+    EXPECT_TRUE(same_bits(fit_x(s, 0).lo, fit_x(fresh, 0).lo));
+    EXPECT_TRUE(same_bits(fit_x(s, 0).hi, fit_x(fresh, 0).hi));
+    const y_profile p = profile_y(s), q = profile_y(fresh);
+    EXPECT_EQ(p.not_positive, q.not_positive);
+    EXPECT_EQ(p.any_negative, q.any_negative);
+    EXPECT_TRUE(same_bits(p.max_abs, q.max_abs));
+    EXPECT_TRUE(same_bits(p.min_abs_nonzero, q.min_abs_nonzero));
+    const series_index &i = index_of(s), &j = index_of(fresh);
+    EXPECT_EQ(i.x_rising, j.x_rising);
+    for (y_scale scale : {y_scale::linear, y_scale::log}) {
+      const min_max_pyramid &u = i.y(0, scale), &v = j.y(0, scale);
+      ASSERT_EQ(u.levels(), v.levels());
+      for (std::size_t l = 0; l < u.levels(); ++l)
+        for (std::size_t b = 0; b < u.level(l).size(); ++b) {
+          ASSERT_EQ(u.level(l)[b].low, v.level(l)[b].low);
+          ASSERT_EQ(u.level(l)[b].high, v.level(l)[b].high);
+        }
+    }
+  }
 }
 
 }  // namespace
