@@ -148,7 +148,10 @@ bool min_max_pyramid::build_with(const At& at, const double* other) {
     bool all_valid = end - begin == block;
     if (all_valid) {
       bool ok = true;  // no early exit: the eight tests go together
-      for (std::size_t i = 0; i < block; ++i) ok &= std::isfinite(v(i)) & (!positive | (v(i) > 0));
+      for (std::size_t i = 0; i < block; ++i) {
+        const double x = v(i);
+        ok &= std::isfinite(x) & (!positive | (x > 0));
+      }
       all_valid = ok;
     }
     if (all_valid) {
