@@ -17,6 +17,7 @@
 
 #include "aview/aview.h"
 #include "bench/clock.h"
+#include "bench/window_painted.h"
 
 namespace {
 
@@ -26,22 +27,6 @@ void pump() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-}
-
-BOOL CALLBACK child_unpainted(HWND child, LPARAM found) {
-  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-    *reinterpret_cast<bool*>(found) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-bool painted(HWND window) {
-  if (window == nullptr || !IsWindowVisible(window)) return false;
-  if (GetUpdateRect(window, nullptr, FALSE)) return false;
-  bool unpainted = false;
-  EnumChildWindows(window, child_unpainted, reinterpret_cast<LPARAM>(&unpainted));
-  return !unpainted;
 }
 
 // Time inside each sent message, by (window class, message), from the hooks around it.

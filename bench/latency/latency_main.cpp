@@ -17,28 +17,12 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/window_painted.h"
 #include "tests/app/e2e/driver.h"
 
 namespace {
 
 using namespace e2e;
-
-BOOL CALLBACK child_unpainted(HWND child, LPARAM found) {
-  if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-    *reinterpret_cast<bool*>(found) = true;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// Shown, and neither the window nor any of its children waits for a paint.
-bool painted(HWND window) {
-  if (window == nullptr || !IsWindowVisible(window)) return false;
-  if (GetUpdateRect(window, nullptr, FALSE)) return false;
-  bool unpainted = false;
-  EnumChildWindows(window, child_unpainted, reinterpret_cast<LPARAM>(&unpainted));
-  return !unpainted;
-}
 
 struct run_times {
   double start_to_dialog = 0;

@@ -42,6 +42,19 @@ void add_census(value_census& into, const value_census& more) {
   if (a > 0 && (into.min_abs_nonzero == 0 || a < into.min_abs_nonzero)) into.min_abs_nonzero = a;
 }
 
+// Counts one valid value x in `seen`.
+void count_value(value_census& seen, double x) {
+  ++seen.valid;
+  if (x > 0)
+    seen.any_positive = true;
+  else
+    ++seen.not_positive;
+  if (x < 0) seen.any_negative = true;
+  const double a = std::abs(x);
+  seen.max_abs = std::max(seen.max_abs, a);
+  if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero)) seen.min_abs_nonzero = a;
+}
+
 struct unit_stride {
   const double* values;
   double operator()(std::size_t i) const { return values[i]; }
@@ -193,16 +206,7 @@ bool min_max_pyramid::build_with(const At& at, const double* other) {
         invalid_.push_back(static_cast<uint32_t>(i));
         continue;
       }
-      ++seen.valid;
-      if (x > 0)
-        seen.any_positive = true;
-      else
-        ++seen.not_positive;
-      if (x < 0) seen.any_negative = true;
-      const double a = std::abs(x);
-      seen.max_abs = std::max(seen.max_abs, a);
-      if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero))
-        seen.min_abs_nonzero = a;
+      count_value(seen, x);
       // In order, so strict comparisons keep the earliest of equal values.
       if (e.low == none) {
         e.low = e.high = static_cast<uint32_t>(i), lo = hi = x;
@@ -234,16 +238,7 @@ void min_max_pyramid::count_census(std::size_t chunk) {
   const std::size_t end = std::min(n_, begin + (std::size_t{1} << census_level));
   for (std::size_t i = begin; i < end; ++i) {
     if (!valid(i)) continue;
-    const double x = value(i);
-    ++seen.valid;
-    if (x > 0)
-      seen.any_positive = true;
-    else
-      ++seen.not_positive;
-    if (x < 0) seen.any_negative = true;
-    const double a = std::abs(x);
-    seen.max_abs = std::max(seen.max_abs, a);
-    if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero)) seen.min_abs_nonzero = a;
+    count_value(seen, value(i));
   }
   chunks_[chunk] = seen;
 }
