@@ -1,8 +1,8 @@
 #include "aview/views/plot/series.h"
 
 #include <cmath>
-
 #include <utility>
+
 #include "aview/views/plot/series_index.h"
 
 namespace aview::plot {
