@@ -5,14 +5,23 @@
 
 namespace aview {
 
-void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& more) {
+namespace {
+
+// More than this many separate ranges, or elements, and the record starts again with the
+// last change: a view far behind is better off taking everything.
+constexpr std::size_t max_written_ranges = 256;
+
+// Ranges with `begin` and `end` (end exclusive): `more` merged into `into`, both ascending,
+// the result ascending with ranges that meet made one and empty ones dropped.
+template <class range>
+void merge_ranges(std::vector<range>& into, const std::vector<range>& more) {
   if (more.empty()) return;
   const auto old = static_cast<std::ptrdiff_t>(into.size());
   into.insert(into.end(), more.begin(), more.end());
   std::inplace_merge(into.begin(), into.begin() + old, into.end(),
-                     [](const byte_range& a, const byte_range& b) { return a.begin < b.begin; });
+                     [](const range& a, const range& b) { return a.begin < b.begin; });
   std::size_t kept = 0;
-  for (const byte_range& r : into) {
+  for (const range& r : into) {
     if (r.begin >= r.end) continue;
     if (kept > 0 && r.begin <= into[kept - 1].end)
       into[kept - 1].end = std::max(into[kept - 1].end, r.end);
@@ -22,13 +31,11 @@ void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& mo
   into.resize(kept);
 }
 
-namespace {
-
-// More than this many separate ranges, or elements, and the record starts again with the
-// last change: a view far behind is better off taking everything.
-constexpr std::size_t max_written_ranges = 256;
-
 }  // namespace
+
+void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& more) {
+  merge_ranges(into, more);
+}
 
 void note_replaced(array_snapshot& snapshot) {
   ++snapshot.revision;
@@ -48,20 +55,7 @@ void note_written(array_snapshot& snapshot, const std::vector<element_range>& ch
     return;
   }
   // Merged as the pages are: ascending, ranges that meet made one.
-  const auto old = static_cast<std::ptrdiff_t>(kept.size());
-  kept.insert(kept.end(), changed.begin(), changed.end());
-  std::inplace_merge(
-      kept.begin(), kept.begin() + old, kept.end(),
-      [](const element_range& a, const element_range& b) { return a.begin < b.begin; });
-  std::size_t n = 0;
-  for (const element_range& r : kept) {
-    if (r.begin >= r.end) continue;
-    if (n > 0 && r.begin <= kept[n - 1].end)
-      kept[n - 1].end = std::max(kept[n - 1].end, r.end);
-    else
-      kept[n++] = r;
-  }
-  kept.resize(n);
+  merge_ranges(kept, changed);
 }
 
 written_result refresh_written(uintptr_t base, const array_layout& layout, array_snapshot& snapshot,
