@@ -2,6 +2,9 @@
 // writes the status only through a pointer it was given.
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include "aview/aview.h"
 #include "aview/frame/frame_window.h"
 #include "aview/session/viewer_session.h"
@@ -13,21 +16,38 @@ void report(int32_t* status, int32_t value) {
   if (status != nullptr) *status = value;
 }
 
+std::atomic<HHOOK> first_message_hook{nullptr};
+
+// On the loading thread, at the first message it takes: the thread runs a message loop, so
+// it can make the first viewer's frame when it is next idle.
+LRESULT CALLBACK first_message(int code, WPARAM wparam, LPARAM lparam) {
+  if (HHOOK hook = code == HC_ACTION ? first_message_hook.exchange(nullptr) : nullptr) {
+    UnhookWindowsHookEx(hook);
+    aview::viewer_session::instance().make_frames_ahead();
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 // The classes, common controls and font a first viewer needs, made while the program sets
 // itself up. The thread runs once the loader lets go; it keeps the library loaded until done.
-DWORD WINAPI prepare(void*) {
+// `param` is the loading thread of a library loaded with the program (0 otherwise): only
+// such a library stays for the frame made ahead, whose code must not go before it.
+DWORD WINAPI prepare(void* param) {
   aview::prepare_frames();
+  if (const auto loader = static_cast<DWORD>(reinterpret_cast<uintptr_t>(param)); loader != 0)
+    first_message_hook = SetWindowsHookExW(WH_GETMESSAGE, first_message, nullptr, loader);
   FreeLibraryAndExitThread(aview::this_module(), 0);
 }
 
-void prepare_in_background() {
+void prepare_in_background(bool with_program) {
   HMODULE held = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                           reinterpret_cast<LPCWSTR>(&prepare), &held))
     return;
+  const uintptr_t loader = with_program ? GetCurrentThreadId() : 0;
   // Without a thread the reference stays: the library then lives as long as the process,
   // which is better than FreeLibrary inside DllMain.
-  HANDLE thread = CreateThread(nullptr, 0, prepare, nullptr, 0, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, prepare, reinterpret_cast<void*>(loader), 0, nullptr);
   if (thread != nullptr) CloseHandle(thread);
 }
 
@@ -59,8 +79,9 @@ void FAGLCLOSE(agl_descriptor* descriptor, int32_t* status) {
   report(status, aview::viewer_session::instance().close(descriptor));
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) prepare_in_background();
+// `reserved` is set for a library loaded with the program, null for one LoadLibrary loads.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) prepare_in_background(reserved != nullptr);
   return TRUE;
 }
 

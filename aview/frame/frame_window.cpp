@@ -154,14 +154,26 @@ LRESULT refuse_creation(frame_state* s) {
   return -1;
 }
 
+// The view on show takes the array; the status bar, menu and toolbar follow it.
+void bind(frame_state& s, const frame_args& args) {
+  s.source = args.source;
+  s.memory = args.memory;
+  s.save_folder = args.save_folder;
+  give_runs(s);
+  freshen(s, s.current);
+  ShowWindow(s.shown().window(), SW_SHOW);
+  frame_opened();
+  // A WM_SIZE lays the frame out later; the text needs its parts now.
+  set_status_parts(s);
+  update_status(s);
+  update_commands(s);
+}
+
 LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   auto& made = *static_cast<creation*>(create.lpCreateParams);
   const frame_args& args = *made.args;
   auto* s = new frame_state;
   s->window = window;
-  s->source = args.source;
-  s->memory = args.memory;
-  s->save_folder = args.save_folder;
   s->registrations = args.views;
   s->commands = std::move(made.commands);
   s->dpi = window_dpi(window);
@@ -180,18 +192,17 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
     if (!s->views.back()->create(window, id++)) return refuse_creation(s);
   }
   s->stale.assign(s->views.size(), true);  // each view takes the data when first shown
-  give_runs(*s);
-  freshen(*s, s->current);
-  ShowWindow(s->shown().window(), SW_SHOW);
-  frame_opened();
-  // The WM_SIZE that follows creation lays the frame out; the text needs its parts now.
-  set_status_parts(*s);
-  update_status(*s);
-  update_commands(*s);
+  // A frame made ahead has no array yet: it takes one when it is opened.
+  if (args.source != nullptr) bind(*s, args);
   return 0;
 }
 
 void on_destroy(frame_state& s) {
+  if (s.source == nullptr) {  // made ahead, never opened
+    SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
+    delete &s;
+    return;
+  }
   const std::string& name = s.source->data().name;
   if (!name.empty()) {
     s.memory->remember_place(name, current_place(s.window));
@@ -284,6 +295,10 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     return on_create(window, *reinterpret_cast<const CREATESTRUCTW*>(lparam));
   frame_state* s = frame_of(window);
   if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  // A frame made ahead only lays itself out until it is opened.
+  if (s->source == nullptr && message != WM_DESTROY && message != WM_SIZE &&
+      message != WM_PARENTNOTIFY)
+    return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case WM_DESTROY:
       on_destroy(*s);
@@ -444,24 +459,71 @@ void prepare_frames() {
   DeleteDC(dc);
 }
 
-HWND create_frame(const frame_args& args) {
-  if (!register_frame_class() || args.source == nullptr || args.memory == nullptr) return nullptr;
-  dpi_awareness_scope per_monitor;
+namespace {
+
+HWND make_frame(const frame_args& args, HWND parent, const std::optional<RECT>& place, int width,
+                int height) {
+  if (!register_frame_class()) return nullptr;
   creation made{&args, make_command_table(args.views)};
   HMENU menu = build_menu(made.commands);
+  // A frame made ahead takes no title: no search by a viewer's title finds it.
+  HWND window = CreateWindowExW(
+      0, frame_class_name, parent == HWND_MESSAGE ? L"" : untitled,
+      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place ? place->left : CW_USEDEFAULT,
+      place ? place->top : CW_USEDEFAULT, place ? place->right - place->left : width,
+      place ? place->bottom - place->top : height, parent, menu, this_module(), &made);
+  if (window == nullptr) DestroyMenu(menu);  // a window that was never made does not take it
+  return window;
+}
+
+// The frame made ahead, when it is one for these views on this thread, out of hiding and at
+// `place`; nullptr otherwise (then it is gone).
+HWND take_ahead(HWND ahead, const frame_args& args, const std::optional<RECT>& place) {
+  if (ahead == nullptr) return nullptr;
+  const frame_state* s = frame_of(ahead);
+  bool fits = s != nullptr && s->source == nullptr &&
+              GetWindowThreadProcessId(ahead, nullptr) == GetCurrentThreadId() &&
+              s->registrations.data() == args.views.data() &&
+              s->registrations.size() == args.views.size();
+  if (fits) {
+    SetParent(ahead, nullptr);
+    if (place)
+      SetWindowPos(ahead, nullptr, place->left, place->top, place->right - place->left,
+                   place->bottom - place->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Its font and bars were made for the DPI of the moment; a frame on another monitor's
+    // is made anew.
+    fits = window_dpi(ahead) == s->dpi;
+  }
+  if (fits) return ahead;
+  if (IsWindow(ahead)) DestroyWindow(ahead);
+  return nullptr;
+}
+
+}  // namespace
+
+HWND make_frame_ahead(std::span<const view_registration> views) {
+  if (views.empty()) return nullptr;
+  dpi_awareness_scope per_monitor;
+  const int dpi = dpi_beside_active();
+  const frame_args args{nullptr, nullptr, views, nullptr};
+  // Message-only until opened: no window list, search or screen knows of it.
+  return make_frame(args, HWND_MESSAGE, std::nullopt, scale(default_width, dpi),
+                    scale(default_height, dpi));
+}
+
+HWND create_frame(const frame_args& args, HWND ahead) {
+  if (args.source == nullptr || args.memory == nullptr) return nullptr;
+  dpi_awareness_scope per_monitor;
   // Made at its size and place beside the user's window, so that it is laid out once.
   const int dpi = dpi_beside_active();
   const int width = scale(default_width, dpi), height = scale(default_height, dpi);
   const std::optional<RECT> place = place_beside_active(nullptr, width, height, dpi);
-  HWND window = CreateWindowExW(
-      0, frame_class_name, untitled, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-      place ? place->left : CW_USEDEFAULT, place ? place->top : CW_USEDEFAULT,
-      place ? place->right - place->left : width, place ? place->bottom - place->top : height,
-      nullptr, menu, this_module(), &made);
-  if (window == nullptr) {
-    DestroyMenu(menu);  // a window that was never made does not take its menu
-    return nullptr;
-  }
+  HWND window = take_ahead(ahead, args, place);
+  if (window != nullptr)
+    bind(*frame_of(window), args);
+  else
+    window = make_frame(args, nullptr, place, width, height);
+  if (window == nullptr) return nullptr;
   frame_state* s = frame_of(window);
   // Another monitor's DPI than guessed: the size and place for that one.
   const bool guessed = s->dpi == dpi;

@@ -48,9 +48,13 @@ struct frame_args {
 // What the first frame of a process would do before it can show, done ahead from any
 // thread: the common controls and window classes, and the first use of the font.
 void prepare_frames();
-// Opens the window in the first view (or the one remembered for the name) and shows it.
-// Returns nullptr on failure.
-HWND create_frame(const frame_args& args);
+// A frame made ahead of its use, on the thread that will open it: window, bars and views,
+// bound to no array and out of sight (a message-only window), so that an open only binds,
+// places and shows it. Destroying it is the caller's, unless create_frame takes it.
+HWND make_frame_ahead(std::span<const view_registration> views);
+// Opens the window in the first view (or the one remembered for the name) and shows it; in
+// the frame made `ahead` when it fits (it is destroyed otherwise). Returns nullptr on failure.
+HWND create_frame(const frame_args& args, HWND ahead = nullptr);
 // The snapshot changed (new data or shape): redraw every view.
 void frame_data_changed(HWND frame);
 // The block was freed: the window keeps its picture and says so.

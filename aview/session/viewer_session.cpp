@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "aview/frame/frame_window.h"
 #include "aview/win32/handles.h"
@@ -166,6 +167,28 @@ void viewer_session::drop_spare() {
 
 void CALLBACK viewer_session::spare_idle(HWND, UINT, UINT_PTR, DWORD) {
   instance().drop_spare();
+}
+
+void viewer_session::make_frames_ahead() {
+  frames_ahead_ = true;
+  make_frame_ahead();
+}
+
+void viewer_session::make_frame_ahead() {
+  const DWORD owner = owner_.load();
+  if (!frames_ahead_ || frame_ahead_ != nullptr || (owner != 0 && owner != GetCurrentThreadId()))
+    return;
+  // After the paints and input already waiting: a timer's message comes last.
+  frame_ahead_timer_ = SetTimer(nullptr, frame_ahead_timer_, 0, frame_ahead_idle);
+}
+
+void CALLBACK viewer_session::frame_ahead_idle(HWND, UINT, UINT_PTR, DWORD) {
+  viewer_session& session = instance();
+  KillTimer(nullptr, session.frame_ahead_timer_);
+  session.frame_ahead_timer_ = 0;
+  const DWORD owner = session.owner_.load();
+  if (session.frame_ahead_ != nullptr || (owner != 0 && owner != GetCurrentThreadId())) return;
+  session.frame_ahead_ = aview::make_frame_ahead(registered_views());
 }
 
 viewer_session& viewer_session::instance() {
@@ -345,7 +368,7 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
   if (open_windows() >= AGL_MAX_WINDOWS) return AGL_STATUS_NO_WINDOW;
   load_settings_once();
   const frame_args args{array, &memory_, registered_views(), &save_folder_};
-  array->frame = create_frame(args);
+  array->frame = create_frame(args, std::exchange(frame_ahead_, nullptr));
   if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;
   follow(*array);
   return AGL_STATUS_OK;
@@ -382,6 +405,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   watch_.forget(found->second.get());
   keep_spare(found->second->snapshot.values);
   arrays_.erase(found);
+  make_frame_ahead();  // for the next show
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }
 

@@ -65,6 +65,11 @@ class viewer_session {
   int32_t name(agl_descriptor* descriptor, const char* text, int32_t length);
   int32_t close(agl_descriptor* descriptor);
 
+  // The library's loading thread, which is to show viewers, has started to take messages:
+  // from now on it keeps a viewer's frame made ahead when idle, so that a show only binds
+  // and shows it. Only for a library that stays loaded: the frame's code must outlive it.
+  void make_frames_ahead();
+
   // Compares the block's pages written since the last look (all of it where the block keeps
   // no record of writes, or the layout is not one run) with the snapshot and takes the new
   // contents where they differ; true then. A descriptor that no longer describes a readable block
@@ -104,6 +109,9 @@ class viewer_session {
   void finish_prepared(bool wait);
   void drop_spare();
   static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
+  // The next viewer's frame, made when the thread is next idle.
+  void make_frame_ahead();
+  static void CALLBACK frame_ahead_idle(HWND, UINT, UINT_PTR, DWORD);
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
@@ -117,6 +125,11 @@ class viewer_session {
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
   std::vector<double> spare_;  // on the owner thread, as the timer
   UINT_PTR spare_timer_ = 0;
+  // Frames are made ahead only once the library's loading thread asked for it, and then on
+  // that thread while it owns the session.
+  bool frames_ahead_ = false;
+  HWND frame_ahead_ = nullptr;
+  UINT_PTR frame_ahead_timer_ = 0;
   struct prepared_values {
     std::size_t count = 0;
     std::vector<double> values;  // the thread's until it ends

@@ -29,6 +29,13 @@ void pump() {
   }
 }
 
+// A user's pause between opens: messages taken until none came for a while, so that what
+// the library does when idle is done before the next open, as it would be in a program.
+void settle() {
+  do pump();
+  while (MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT) != WAIT_TIMEOUT);
+}
+
 // Time inside each sent message, by (window class, message), from the hooks around it.
 std::map<std::pair<std::wstring, UINT>, double> spent;
 std::map<std::pair<std::wstring, UINT>, int> sent_count;
@@ -113,7 +120,7 @@ void print_parts(int rounds) {
 }
 
 struct times {
-  double show = 0;     // FAGLSHOW returned
+  double show = 0;     // FAGLSHOW and FAGLNAME returned
   double painted = 0;  // every window painted
   double closed = 0;   // FAGLCLOSE
 };
@@ -138,12 +145,15 @@ bool one_open(times& t) {
   const double start = now_ms();
   FAGLSTARTWATCH(&d, &status);
   FAGLSHOW(&d, &status);
+  FAGLNAME(&d, "Open bench", 10, &status);
   t.show = now_ms() - start;
-  HWND frame = FindWindowW(L"AView110Viewer", nullptr);
+  // By title: the frame made ahead for the next open is of the same class.
+  constexpr wchar_t title[] = L"Open bench - Array viewer";
+  HWND frame = FindWindowW(L"AView110Viewer", title);
   while (!painted(frame)) {
     if (now_ms() - start > 5000) return false;
     pump();
-    if (frame == nullptr) frame = FindWindowW(L"AView110Viewer", nullptr);
+    if (frame == nullptr) frame = FindWindowW(L"AView110Viewer", title);
   }
   t.painted = now_ms() - start;
   const double closing = now_ms();
@@ -171,6 +181,7 @@ int main(int argc, char** argv) {
   if (mode == "first") hook();
   std::vector<double> show, shown, closed;
   for (int i = 0; i < rounds; ++i) {
+    settle();
     times t;
     if (!one_open(t)) {
       std::fprintf(stderr, "aview_open_bench: round %d: the viewer was not painted\n", i);

@@ -54,7 +54,7 @@ struct shown_table {
 };
 
 HWND viewer_window() {
-  return FindWindowW(aview::frame_class_name, nullptr);
+  return FindWindowW(aview::frame_class_name, L"Lagrange interpolation - Array viewer");
 }
 
 HWND shown_plot(HWND viewer) {
