@@ -53,6 +53,9 @@ void set_status_parts(const frame_state& s) {
 }
 
 void layout(frame_state& s) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  s.laid_out = {client.right, client.bottom};
   SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
   SendMessageW(s.status, WM_SIZE, 0, 0);
   set_status_parts(s);
@@ -304,7 +307,10 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       on_destroy(*s);
       return 0;
     case WM_SIZE:
-      layout(*s);
+      // A first show sizes the frame again at the size it was laid out at.
+      if (wparam != SIZE_MINIMIZED &&
+          (s->laid_out.cx != LOWORD(lparam) || s->laid_out.cy != HIWORD(lparam)))
+        layout(*s);
       return 0;
     case WM_PARENTNOTIFY:
       // A view's window made on demand takes its place between the bars.
@@ -487,7 +493,9 @@ HWND take_ahead(HWND ahead, const frame_args& args, const std::optional<RECT>& p
               s->registrations.size() == args.views.size();
   if (fits) {
     SetParent(ahead, nullptr);
-    if (place)
+    RECT now{};
+    GetWindowRect(ahead, &now);
+    if (place && !EqualRect(&now, &*place))
       SetWindowPos(ahead, nullptr, place->left, place->top, place->right - place->left,
                    place->bottom - place->top, SWP_NOZORDER | SWP_NOACTIVATE);
     // Its font and bars were made for the DPI of the moment; a frame on another monitor's
@@ -505,10 +513,12 @@ HWND make_frame_ahead(std::span<const view_registration> views) {
   if (views.empty()) return nullptr;
   dpi_awareness_scope per_monitor;
   const int dpi = dpi_beside_active();
+  const int width = scale(default_width, dpi), height = scale(default_height, dpi);
   const frame_args args{nullptr, nullptr, views, nullptr};
-  // Message-only until opened: no window list, search or screen knows of it.
-  return make_frame(args, HWND_MESSAGE, std::nullopt, scale(default_width, dpi),
-                    scale(default_height, dpi));
+  // Message-only until opened: no window list, search or screen knows of it. Made where an
+  // open would place it now, so that it is laid out once unless the user's window moves.
+  return make_frame(args, HWND_MESSAGE, place_beside_active(nullptr, width, height, dpi), width,
+                    height);
 }
 
 HWND create_frame(const frame_args& args, HWND ahead) {
