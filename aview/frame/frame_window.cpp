@@ -13,6 +13,7 @@
 #include "aview/frame/frame_state.h"
 #include "aview/frame/keyboard_hook.h"
 #include "aview/frame/messages.h"
+#include "aview/frame/status_strip.h"
 #include "aview/views/table/table_window.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/fonts.h"
@@ -57,10 +58,8 @@ void layout(frame_state& s) {
   GetClientRect(s.window, &client);
   s.laid_out = {client.right, client.bottom};
   SendMessageW(s.toolbar, TB_AUTOSIZE, 0, 0);
-  SendMessageW(s.status, WM_SIZE, 0, 0);
+  fit_status_strip(s.status);
   set_status_parts(s);
-  // The bar repaints only what it gained; the size grip drawn at the old right end stayed.
-  InvalidateRect(s.status, nullptr, TRUE);
   const RECT area = view_area(s);
   for (const auto& v : s.views)
     if (v->window() != nullptr) place_view(v->window(), area);
@@ -183,10 +182,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
   s->font.reset(create_ui_font(s->dpi));
   s->toolbar = build_toolbar(window, id_toolbar, s->commands, s->font.get());
-  s->status = CreateWindowExW(
-      0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_status)), this_module(), nullptr);
-  SendMessageW(s->status, WM_SETFONT, reinterpret_cast<WPARAM>(s->font.get()), FALSE);
+  s->status = create_status_strip(window, id_status, s->font.get());
   if (s->toolbar == nullptr || s->status == nullptr || s->registrations.empty())
     return refuse_creation(s);
   int id = id_first_view;
@@ -449,6 +445,7 @@ void switch_view(frame_state& s, std::size_t index) {
 
 void prepare_frames() {
   register_frame_class();
+  register_status_class();
   register_table_class();
   // The first text in the message font loads the face; done here, the frame's does not wait.
   HDC screen = GetDC(nullptr);

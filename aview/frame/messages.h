@@ -12,6 +12,8 @@ namespace aview {
 
 // The viewer window's class name.
 inline constexpr wchar_t frame_class_name[] = L"AView110Viewer";
+// Its status line's; the line answers the common status bar's messages for its text.
+inline constexpr wchar_t status_class_name[] = L"AView110Status";
 
 // Returns the current view's position in registered_views() (aview::registered_view).
 inline constexpr UINT msg_get_view = WM_APP + 1;

@@ -75,7 +75,7 @@ int pixels_of(HWND viewer, uint32_t colour) {
 }
 
 std::wstring status_text(HWND viewer) {
-  HWND bar = FindWindowExW(viewer, nullptr, L"msctls_statusbar32", nullptr);
+  HWND bar = FindWindowExW(viewer, nullptr, aview::status_class_name, nullptr);
   wchar_t text[1024] = {};
   if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)) < 1024)
     SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));

@@ -41,7 +41,7 @@ void let_ticks_pass(int count) {
 }
 
 std::wstring status_text(HWND viewer, int part) {
-  HWND bar = aview_test::child_of_class(viewer, STATUSCLASSNAMEW);
+  HWND bar = aview_test::child_of_class(viewer, aview::status_class_name);
   if (bar == nullptr) return L"(no status bar)";
   const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, part, 0));
   std::wstring text(length + 1u, L'\0');
@@ -435,7 +435,7 @@ TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
   };
   for (const refusal& refused :
        {refusal{L"AView110Viewer", false}, refusal{L"ToolbarWindow32", false},
-        refusal{L"msctls_statusbar32", false}, refusal{L"AView110Table", false},
+        refusal{aview::status_class_name, false}, refusal{L"AView110Table", false},
         refusal{L"AViewPlot", true}}) {
     refused_class = refused.class_name;
     held_table table(10);

@@ -514,7 +514,7 @@ TEST(SaveCsv, FileReadsBackToTheSameDoublesInEitherOrientation) {
 }
 
 std::wstring status_part(HWND viewer, int part) {
-  HWND status = aview_test::child_of_class(viewer, STATUSCLASSNAMEW);
+  HWND status = aview_test::child_of_class(viewer, aview::status_class_name);
   wchar_t text[512] = {};
   if (status != nullptr) SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
   return text;
@@ -874,7 +874,7 @@ TEST(StatusBar, AResizeRepaintsTheWholeBar) {
   table.watch_show_name("Resized");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  HWND status = aview_test::child_of_class(viewer, STATUSCLASSNAMEW);
+  HWND status = aview_test::child_of_class(viewer, aview::status_class_name);
   ASSERT_NE(status, nullptr);
   RedrawWindow(viewer, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT before{};
