@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "aview/frame/button_bar.h"
 #include "aview/win32/handles.h"
 
 namespace aview {
@@ -31,18 +32,6 @@ HMENU build_popup(const std::vector<command_row>& table, menu_place place) {
   return menu;
 }
 
-BYTE button_style(button_kind kind) {
-  switch (kind) {
-    case button_kind::radio:
-      return BTNS_CHECKGROUP;
-    case button_kind::check:
-      return BTNS_CHECK;
-    case button_kind::push:
-      break;
-  }
-  return BTNS_BUTTON;
-}
-
 }  // namespace
 
 HMENU build_menu(const std::vector<command_row>& table) {
@@ -53,44 +42,19 @@ HMENU build_menu(const std::vector<command_row>& table) {
 }
 
 HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table, HFONT font) {
-  HWND toolbar =
-      CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                      WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS |
-                          CCS_TOP | CCS_NODIVIDER,
-                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                      this_module(), nullptr);
-  if (toolbar == nullptr) return nullptr;
-  // The font first: the buttons are measured once, as they are added. The frame sizes the
-  // bar when it lays itself out.
-  SendMessageW(toolbar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  SendMessageW(toolbar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
-  SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
   int last_group = 0;
   for (const command_row& row : table)
     if (row.toolbar_group > last_group) last_group = row.toolbar_group;
-  std::vector<TBBUTTON> buttons;
+  std::vector<bar_button> buttons;
   for (int group = 1; group <= last_group; ++group) {
     bool first = true;
     for (const command_row& row : table) {
       if (row.toolbar_group != group) continue;
-      if (first && !buttons.empty()) {
-        TBBUTTON separator{};
-        separator.fsStyle = BTNS_SEP;
-        buttons.push_back(separator);
-      }
+      buttons.push_back({static_cast<UINT>(row.id), row.button, first && !buttons.empty()});
       first = false;
-      TBBUTTON button{};
-      button.iBitmap = I_IMAGENONE;
-      button.idCommand = static_cast<int>(row.id);
-      button.fsState = TBSTATE_ENABLED;
-      button.fsStyle = static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT | button_style(row.kind));
-      button.iString = reinterpret_cast<INT_PTR>(row.button);
-      buttons.push_back(button);
     }
   }
-  SendMessageW(toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
-  return toolbar;
+  return create_button_bar(parent, id, buttons, font);
 }
 
 bool fill_tooltip(const std::vector<command_row>& table, NMTTDISPINFOW& info) {

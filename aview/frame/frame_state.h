@@ -34,7 +34,7 @@ struct frame_state {
   HWND status = nullptr;
   gdi_object<HFONT> font;
   int refresh_count = 0;
-  SIZE laid_out{-1, -1};  // the client size the bars and views were last laid out for
+  SIZE laid_out{-1, -1};         // the client size the bars and views were last laid out for
   bool first_show = false;       // inside the ShowWindow that maps the frame
   bool alt_chord_taken = false;  // an Alt shortcut ran; the release of Alt is not for the menu
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "aview/frame/button_bar.h"
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_controls.h"
 #include "aview/frame/frame_placement.h"
@@ -191,6 +192,9 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
     if (!s->views.back()->create(window, id++)) return refuse_creation(s);
   }
   s->stale.assign(s->views.size(), true);  // each view takes the data when first shown
+  // Laid out now at its size: a frame made hidden is sized again only at its first show,
+  // which then finds nothing to do.
+  layout(*s);
   // A frame made ahead has no array yet: it takes one when it is opened.
   if (args.source != nullptr) bind(*s, args);
   return 0;
@@ -218,7 +222,11 @@ void on_block_written(frame_state& s) {
 }
 
 void on_command(frame_state& s, UINT id) {
-  if (const command_row* row = find_command(s.commands, id)) row->run(s, row->id);
+  const command_row* row = find_command(s.commands, id);
+  if (row == nullptr) return;
+  row->run(s, row->id);
+  // The toolbar shows a command's state only as told.
+  if (IsWindow(s.window)) update_commands(s);
 }
 
 LRESULT on_notify(frame_state& s, const NMHDR* header) {
@@ -229,13 +237,6 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
       update_commands(s);
     }
     return 0;
-  }
-  if (header->hwndFrom == s.toolbar && header->code == NM_CUSTOMDRAW) {
-    // The flat toolbar is transparent; give it the face colour under its buttons.
-    const auto* draw = reinterpret_cast<const NMTBCUSTOMDRAW*>(header);
-    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
-      FillRect(draw->nmcd.hdc, &draw->nmcd.rc, GetSysColorBrush(COLOR_BTNFACE));
-    return CDRF_DODEFAULT;
   }
   if (header->code == TTN_GETDISPINFOW)
     fill_tooltip(s.commands, *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(header)));
@@ -446,6 +447,7 @@ void switch_view(frame_state& s, std::size_t index) {
 void prepare_frames() {
   register_frame_class();
   register_status_class();
+  register_button_bar_class();
   register_table_class();
   // The first text in the message font loads the face; done here, the frame's does not wait.
   HDC screen = GetDC(nullptr);

@@ -14,6 +14,8 @@ namespace aview {
 inline constexpr wchar_t frame_class_name[] = L"AView110Viewer";
 // Its status line's; the line answers the common status bar's messages for its text.
 inline constexpr wchar_t status_class_name[] = L"AView110Status";
+// Its toolbar's; the bar answers the common toolbar's messages for its buttons' states.
+inline constexpr wchar_t button_bar_class_name[] = L"AView110Toolbar";
 
 // Returns the current view's position in registered_views() (aview::registered_view).
 inline constexpr UINT msg_get_view = WM_APP + 1;

@@ -78,7 +78,8 @@ TEST(FrameAhead, TheNextViewerIsMadeWhileIdleOutOfSightAndShownOnTheNextShow) {
 
 std::vector<child_picture> pictures_of(HWND viewer) {
   std::vector<child_picture> all;
-  for (const wchar_t* part : {TOOLBARCLASSNAMEW, aview::status_class_name, L"AView110Table"})
+  for (const wchar_t* part :
+       {aview::button_bar_class_name, aview::status_class_name, L"AView110Table"})
     all.push_back(picture_of(viewer, part));
   return all;
 }

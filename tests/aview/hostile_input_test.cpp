@@ -434,7 +434,7 @@ TEST(RefusedWindow, NoGdiOrUserObjectsAreLeft) {
     bool on_demand;
   };
   for (const refusal& refused :
-       {refusal{L"AView110Viewer", false}, refusal{L"ToolbarWindow32", false},
+       {refusal{L"AView110Viewer", false}, refusal{aview::button_bar_class_name, false},
         refusal{aview::status_class_name, false}, refusal{L"AView110Table", false},
         refusal{L"AViewPlot", true}}) {
     refused_class = refused.class_name;

@@ -129,7 +129,7 @@ TEST(Views, SwitchByToolbar) {
   table.watch_show_name("Views by toolbar");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  HWND toolbar = aview_test::child_of_class(viewer, L"ToolbarWindow32");
+  HWND toolbar = aview_test::child_of_class(viewer, aview::button_bar_class_name);
   ASSERT_NE(toolbar, nullptr);
   const struct {
     UINT command;
@@ -895,7 +895,7 @@ TEST(Toolbar, GreyedButtonsShowNoCheck) {
   table.watch_show_name("Greyed buttons");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  HWND toolbar = aview_test::child_of_class(viewer, L"ToolbarWindow32");
+  HWND toolbar = aview_test::child_of_class(viewer, aview::button_bar_class_name);
   ASSERT_NE(toolbar, nullptr);
   const struct {
     UINT command;
