@@ -398,6 +398,76 @@ TEST(Table, ShapeChoosesTheOrientationUnlessTheNameRemembersOne) {
   EXPECT_TRUE(transposed(only_viewer()));
 }
 
+aview::grid_place first_in_sight(HWND viewer) {
+  aview::grid_place place;
+  SendMessageW(viewer, aview::msg_get_first_in_sight, 0, reinterpret_cast<LPARAM>(&place));
+  return place;
+}
+
+// The table draws its scroll bars itself; they must scroll as the system's do. The 2 x 1000
+// table shows 1000 lines of 3 fields: a vertical bar only.
+TEST(Table, ItsScrollBarsScrollByLinePageAndThumb) {
+  held_table table;
+  table.watch_show_name("Scrolled by its bar");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND grid = table_child(viewer);
+  ASSERT_NE(grid, nullptr);
+  RECT client{};
+  GetClientRect(grid, &client);
+  const int x = client.right - 4;  // inside the vertical bar, whatever its width
+  const auto press = [&](int y, int drag_to = -1) {
+    const int32_t before = first_in_sight(viewer).row;
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    if (drag_to >= 0) PostMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, drag_to));
+    PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, drag_to >= 0 ? drag_to : y));
+    pump_until([&] { return first_in_sight(viewer).row != before; }, 2000);
+    return first_in_sight(viewer).row;
+  };
+  ASSERT_EQ(first_in_sight(viewer).row, 0);
+  EXPECT_EQ(press(client.bottom - 3), 1) << "the down arrow";
+  EXPECT_EQ(press(client.bottom - 3), 2);
+  EXPECT_EQ(press(3), 1) << "the up arrow";
+  const int32_t page = press(client.bottom / 2) - 1;  // below the thumb
+  EXPECT_GT(page, 5) << "a page is the lines in sight";
+  EXPECT_EQ(press(client.bottom / 2), 1 + 2 * page);
+  // The thumb, taken at the top and dragged past the end: the last page.
+  SendMessageW(grid, WM_VSCROLL, SB_TOP, 0);
+  ASSERT_EQ(first_in_sight(viewer).row, 0);
+  EXPECT_EQ(press(20, client.bottom + 40), 1000 - page) << "the thumb dragged to the end";
+  // Scroll messages from elsewhere still work.
+  SendMessageW(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500), 0);
+  EXPECT_EQ(first_in_sight(viewer).row, 500);
+  SendMessageW(grid, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(first_in_sight(viewer).row, 1000 - page);
+  EXPECT_EQ(first_in_sight(viewer).column, 0) << "no sideways scroll";
+}
+
+// Where everything fits there is no bar: the grid's white reaches the window's edges.
+TEST(Table, ATableThatFitsHasNoScrollBar) {
+  held_table table(3);
+  table.watch_show_name("No bars");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND grid = table_child(viewer);
+  ASSERT_NE(grid, nullptr);
+  RECT client{};
+  GetClientRect(grid, &client);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  EXPECT_EQ(GetPixel(dc, client.right - 3, client.bottom / 2), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, client.right / 2, client.bottom - 3), RGB(255, 255, 255));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  SendMessageW(grid, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(first_in_sight(viewer).row, 0);
+}
+
 TEST(Table, PaintsIntoAMemoryBitmap) {
   held_table table;
   table.watch_show_name("Painted");

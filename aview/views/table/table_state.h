@@ -9,6 +9,7 @@
 
 #include "aview/core/array_snapshot.h"
 #include "aview/core/number_format.h"
+#include "aview/win32/drawn_scroll_bar.h"
 #include "aview/win32/handles.h"
 
 namespace aview {
@@ -26,6 +27,13 @@ struct table_state {
   int header_width = 40;
   int32_t first_row = 0;
   int32_t first_column = 0;
+  // The scroll bars the table draws itself, shown where the lines or fields do not fit.
+  bool vertical_bar = false;
+  bool horizontal_bar = false;
+  // A press held on a bar: its part, which bar, and where on the thumb it was taken.
+  scroll_part pressed = scroll_part::none;
+  bool pressed_vertical = true;
+  int grab = 0;
 };
 
 // Transposed, each line of the grid shows one column of the array.

@@ -95,6 +95,11 @@ class table_view final : public view {
       result = table_transposed(window_) ? 1 : 0;
       return true;
     }
+    if (message == msg_get_first_in_sight) {
+      *reinterpret_cast<grid_place*>(lparam) = table_first_in_sight(window_);
+      result = 1;
+      return true;
+    }
     if (message == msg_get_shown_cell_text) {
       auto* request = reinterpret_cast<cell_text_request*>(lparam);
       const std::wstring text = table_shown_text(window_, request->row, request->column);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "aview/views/table/table_window.h"
 #include "aview/views/view.h"
 
 namespace aview {
@@ -24,6 +25,8 @@ inline constexpr UINT msg_get_transposed = WM_APP + 8;
 // -1 is the header line or the index field, both -1 the corner); fills its text as drawn.
 // Returns 1, or 0 when there is no such place.
 inline constexpr UINT msg_get_shown_cell_text = WM_APP + 9;
+// lParam: grid_place*; fills it with the first line and field in sight. Returns 1.
+inline constexpr UINT msg_get_first_in_sight = WM_APP + 11;
 
 struct cell_text_request {
   int32_t row = 0;     // 0-based

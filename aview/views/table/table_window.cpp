@@ -1,6 +1,5 @@
 #include "aview/views/table/table_window.h"
 
-#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -62,31 +61,61 @@ void measure(table_state& s) {
   ReleaseDC(s.window, dc);
 }
 
-void clamp_position(table_state& s) {
+constexpr UINT_PTR repeat_timer = 1;
+constexpr UINT first_repeat_ms = 350;  // a held arrow or page waits, then repeats
+constexpr UINT repeat_ms = 50;
+
+int bar_thickness(const table_state& s) {
+  return scale(16, s.dpi);
+}
+
+RECT client_of(const table_state& s) {
   RECT client;
   GetClientRect(s.window, &client);
-  const int32_t max_row = std::max(0, rows_of(s) - visible_rows(s, client));
-  const int32_t max_column = std::max(0, columns_of(s) - visible_columns(s, client));
+  return client;
+}
+
+// The client area left of and above the bars shown: where the grid lies.
+RECT grid_area(const table_state& s) {
+  RECT area = client_of(s);
+  if (s.vertical_bar) area.right = std::max(area.left, area.right - bar_thickness(s));
+  if (s.horizontal_bar) area.bottom = std::max(area.top, area.bottom - bar_thickness(s));
+  return area;
+}
+
+scroll_extent extent_of(const table_state& s, bool vertical) {
+  const RECT grid = grid_area(s);
+  return vertical ? scroll_extent{rows_of(s), visible_rows(s, grid), s.first_row}
+                  : scroll_extent{columns_of(s), visible_columns(s, grid), s.first_column};
+}
+
+scroll_bar_layout bar_layout(const table_state& s, bool vertical) {
+  const RECT client = client_of(s), grid = grid_area(s);
+  const RECT bar = vertical ? RECT{grid.right, client.top, client.right, grid.bottom}
+                            : RECT{client.left, grid.bottom, grid.right, client.bottom};
+  return lay_out_scroll_bar(bar, vertical, extent_of(s, vertical));
+}
+
+void clamp_position(table_state& s) {
+  const RECT grid = grid_area(s);
+  const int32_t max_row = std::max(0, rows_of(s) - visible_rows(s, grid));
+  const int32_t max_column = std::max(0, columns_of(s) - visible_columns(s, grid));
   s.first_row = std::clamp(s.first_row, 0, max_row);
   s.first_column = std::clamp(s.first_column, 0, max_column);
 }
 
+// A bar where the lines (or fields) do not all fit; one bar can make room short for the
+// other, so the choice is made again until it holds.
 void update_scroll_bars(table_state& s) {
+  for (int pass = 0; pass < 3; ++pass) {
+    const RECT grid = grid_area(s);
+    const bool vertical = rows_of(s) > visible_rows(s, grid);
+    const bool horizontal = columns_of(s) > visible_columns(s, grid);
+    if (vertical == s.vertical_bar && horizontal == s.horizontal_bar) break;
+    s.vertical_bar = vertical;
+    s.horizontal_bar = horizontal;
+  }
   clamp_position(s);
-  RECT client;
-  GetClientRect(s.window, &client);
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = 0;
-  info.nMax = std::max(0, rows_of(s) - 1);
-  info.nPage = static_cast<UINT>(visible_rows(s, client));
-  info.nPos = s.first_row;
-  SetScrollInfo(s.window, SB_VERT, &info, TRUE);
-  info.nMax = std::max(0, columns_of(s) - 1);
-  info.nPage = static_cast<UINT>(visible_columns(s, client));
-  info.nPos = s.first_column;
-  SetScrollInfo(s.window, SB_HORZ, &info, TRUE);
 }
 
 void scroll_to(table_state& s, int32_t row, int32_t column) {
@@ -99,12 +128,9 @@ void scroll_to(table_state& s, int32_t row, int32_t column) {
     InvalidateRect(s.window, nullptr, FALSE);
 }
 
-// The new first index for a scroll bar request.
-int32_t scroll_target(HWND window, int bar, int code, int32_t position, int page) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_ALL;
-  GetScrollInfo(window, bar, &info);
+// The new first index for a scroll request; `track` is the thumb's position for the thumb
+// codes.
+int32_t scroll_target(int code, int32_t position, int page, int32_t total, int32_t track) {
   switch (code) {
     case SB_LINEUP:
       return position - 1;
@@ -116,11 +142,11 @@ int32_t scroll_target(HWND window, int bar, int code, int32_t position, int page
       return position + page;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-      return info.nTrackPos;
+      return track;
     case SB_TOP:
       return 0;
     case SB_BOTTOM:
-      return info.nMax;
+      return total;
     default:
       return position;
   }
@@ -133,9 +159,6 @@ LRESULT on_create(HWND window) {
   s->window = window;
   s->dpi = window_dpi(window);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
-  // Plain scroll bars: the themed ones cost several milliseconds at every draw under Wine,
-  // and the table redraws them at each scroll.
-  SetWindowTheme(window, L"", L"");
   measure(*s);
   update_scroll_bars(*s);
   return 0;
@@ -146,28 +169,107 @@ void on_destroy(HWND window) {
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
 }
 
+// The grid and the bars shown, into any DC.
+void paint_view(table_state& s, HDC dc) {
+  paint_grid(s, dc, grid_area(s));
+  for (const bool vertical : {true, false}) {
+    if (!(vertical ? s.vertical_bar : s.horizontal_bar)) continue;
+    const bool held = s.pressed != scroll_part::none && s.pressed_vertical == vertical;
+    paint_scroll_bar(dc, bar_layout(s, vertical), held ? s.pressed : scroll_part::none);
+  }
+  if (s.vertical_bar && s.horizontal_bar) {
+    const RECT client = client_of(s), grid = grid_area(s);
+    const RECT corner{grid.right, grid.bottom, client.right, client.bottom};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+}
+
 void on_paint(HWND window) {
   paint_scope paint(window);
   RECT client;
   GetClientRect(window, &client);
-  paint_buffered(paint.dc(), client,
-                 [&](HDC dc, const RECT& area) { paint_table(window, dc, area); });
+  table_state& s = *state_of(window);
+  paint_buffered(paint.dc(), client, [&](HDC dc, const RECT&) { paint_view(s, dc); });
 }
 
-void on_scroll(table_state& s, int bar, int code) {
-  RECT client;
-  GetClientRect(s.window, &client);
+void on_scroll(table_state& s, int bar, int code, int32_t track) {
+  const RECT grid = grid_area(s);
   if (bar == SB_VERT)
-    scroll_to(s, scroll_target(s.window, bar, code, s.first_row, visible_rows(s, client)),
+    scroll_to(s, scroll_target(code, s.first_row, visible_rows(s, grid), rows_of(s), track),
               s.first_column);
   else
     scroll_to(s, s.first_row,
-              scroll_target(s.window, bar, code, s.first_column, visible_columns(s, client)));
+              scroll_target(code, s.first_column, visible_columns(s, grid), columns_of(s), track));
+}
+
+// One step of a held arrow or page; a page steps only while the thumb has not reached the
+// cursor.
+void step_pressed(table_state& s, bool first) {
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(s.window, &at);
+  if (!first && scroll_part_at(bar_layout(s, s.pressed_vertical), at) != s.pressed) return;
+  int code = SB_LINEUP;
+  switch (s.pressed) {
+    case scroll_part::back_arrow:
+      code = SB_LINEUP;
+      break;
+    case scroll_part::forward_arrow:
+      code = SB_LINEDOWN;
+      break;
+    case scroll_part::back_page:
+      code = SB_PAGEUP;
+      break;
+    case scroll_part::forward_page:
+      code = SB_PAGEDOWN;
+      break;
+    default:
+      return;
+  }
+  on_scroll(s, s.pressed_vertical ? SB_VERT : SB_HORZ, code, 0);
+}
+
+void on_press(table_state& s, POINT at) {
+  for (const bool vertical : {true, false}) {
+    if (!(vertical ? s.vertical_bar : s.horizontal_bar)) continue;
+    const scroll_bar_layout layout = bar_layout(s, vertical);
+    const scroll_part part = scroll_part_at(layout, at);
+    if (part == scroll_part::none) continue;
+    s.pressed = part;
+    s.pressed_vertical = vertical;
+    SetCapture(s.window);
+    if (part == scroll_part::thumb) {
+      s.grab = (vertical ? at.y - layout.thumb.top : at.x - layout.thumb.left);
+    } else {
+      step_pressed(s, true);
+      SetTimer(s.window, repeat_timer, first_repeat_ms, nullptr);
+    }
+    InvalidateRect(s.window, &layout.bar, FALSE);
+    return;
+  }
+}
+
+void on_drag(table_state& s, POINT at) {
+  const bool vertical = s.pressed_vertical;
+  const int32_t first = first_for_thumb(bar_layout(s, vertical), extent_of(s, vertical),
+                                        (vertical ? at.y : at.x) - s.grab);
+  if (vertical)
+    scroll_to(s, first, s.first_column);
+  else
+    scroll_to(s, s.first_row, first);
+}
+
+// The press ends: the button went up or the capture went elsewhere.
+void end_press(table_state& s) {
+  if (s.pressed == scroll_part::none) return;
+  s.pressed = scroll_part::none;
+  KillTimer(s.window, repeat_timer);
+  InvalidateRect(s.window, nullptr, FALSE);
+  if (GetCapture() == s.window) ReleaseCapture();
 }
 
 void on_wheel(table_state& s, int delta, bool horizontal) {
-  RECT client;
-  GetClientRect(s.window, &client);
+  const RECT client = grid_area(s);
   const int steps = -delta / WHEEL_DELTA * 3;
   // Shift turns the wheel sideways, and so does having every row in sight.
   if (GetKeyState(VK_SHIFT) < 0 || rows_of(s) <= visible_rows(s, client)) horizontal = true;
@@ -178,8 +280,7 @@ void on_wheel(table_state& s, int delta, bool horizontal) {
 }
 
 bool on_key(table_state& s, WPARAM key) {
-  RECT client;
-  GetClientRect(s.window, &client);
+  const RECT client = grid_area(s);
   const int rows_page = visible_rows(s, client);
   const int columns_page = visible_columns(s, client);
   const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -230,12 +331,9 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_PAINT:
       on_paint(window);
       return 0;
-    case WM_PRINTCLIENT: {
-      RECT client;
-      GetClientRect(window, &client);
-      paint_table(window, reinterpret_cast<HDC>(wparam), client);
+    case WM_PRINTCLIENT:
+      paint_view(*s, reinterpret_cast<HDC>(wparam));
       return 0;
-    }
     case WM_ERASEBKGND:
       return 1;
     case WM_SIZE:
@@ -243,10 +341,10 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_VSCROLL:
-      on_scroll(*s, SB_VERT, LOWORD(wparam));
+      on_scroll(*s, SB_VERT, LOWORD(wparam), HIWORD(wparam));
       return 0;
     case WM_HSCROLL:
-      on_scroll(*s, SB_HORZ, LOWORD(wparam));
+      on_scroll(*s, SB_HORZ, LOWORD(wparam), HIWORD(wparam));
       return 0;
     case WM_MOUSEWHEEL:
       on_wheel(*s, GET_WHEEL_DELTA_WPARAM(wparam), false);
@@ -259,6 +357,20 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       break;
     case WM_LBUTTONDOWN:
       SetFocus(window);
+      on_press(*s, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s->pressed == scroll_part::thumb)
+        on_drag(*s, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      end_press(*s);
+      return 0;
+    case WM_TIMER:
+      if (wparam != repeat_timer || s->pressed == scroll_part::none) break;
+      SetTimer(window, repeat_timer, repeat_ms, nullptr);
+      step_pressed(*s, false);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
@@ -286,9 +398,9 @@ bool register_table_class() {
 
 HWND create_table_view(HWND parent, int id) {
   if (!register_table_class()) return nullptr;
-  return CreateWindowExW(
-      0, table_class_name, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0,
-      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(), nullptr);
+  return CreateWindowExW(0, table_class_name, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
+                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), this_module(),
+                         nullptr);
 }
 
 void set_table_data(HWND table, const array_snapshot* data) {
@@ -346,6 +458,11 @@ void table_dpi_changed(HWND table) {
 
 void table_go_home(HWND table) {
   if (table_state* s = state_of(table)) scroll_to(*s, 0, 0);
+}
+
+grid_place table_first_in_sight(HWND table) {
+  const table_state* s = state_of(table);
+  return s == nullptr ? grid_place{} : grid_place{s->first_row, s->first_column};
 }
 
 std::wstring table_cell_text(HWND table, int32_t row, int32_t column) {

@@ -4,12 +4,19 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "aview/core/array_snapshot.h"
 
 namespace aview {
+
+// A place in the grid as shown: a line and a field, 0-based.
+struct grid_place {
+  int32_t row = 0;
+  int32_t column = 0;
+};
 
 // Registers the window class (once, from any thread); create_table_view does it if need be.
 bool register_table_class();
@@ -29,6 +36,8 @@ std::optional<bool> table_chosen_transposed(HWND table);
 void table_dpi_changed(HWND table);
 // Scrolls back to the first row and column.
 void table_go_home(HWND table);
+// The first line and field in sight.
+grid_place table_first_in_sight(HWND table);
 // The text the table shows for element (row, column) of the array, 0-based, whichever the
 // orientation; empty if there is none.
 std::wstring table_cell_text(HWND table, int32_t row, int32_t column);
