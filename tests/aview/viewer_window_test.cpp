@@ -958,6 +958,101 @@ TEST(StatusBar, AResizeRepaintsTheWholeBar) {
   EXPECT_EQ(update.right, client.right);
 }
 
+RECT button_rect(HWND toolbar, UINT command) {
+  RECT r{};
+  SendMessageW(toolbar, TB_GETRECT, command, reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+LPARAM middle_of(const RECT& r) {
+  return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The toolbar's buttons act as push buttons: a command when pressed and released on the same
+// enabled button, none otherwise.
+TEST(Toolbar, AButtonRunsItsCommandOnlyWhenPressedAndReleasedOnIt) {
+  held_table table;
+  table.watch_show_name("Toolbar presses");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND toolbar = aview_test::child_of_class(viewer, aview::button_bar_class_name);
+  ASSERT_NE(toolbar, nullptr);
+  const struct {
+    const char* what;
+    UINT pressed, released;
+    int view_after;
+  } presses[] = {
+      {"released on another button", aview::cmd_view_vector, aview::cmd_view_graph,
+       aview::view_table},
+      {"a greyed button (Markers in the table)", aview::cmd_markers, aview::cmd_markers,
+       aview::view_table},
+      {"pressed and released on Graph", aview::cmd_view_graph, aview::cmd_view_graph,
+       aview::view_graph},
+  };
+  for (const auto& press : presses) {
+    PostMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON,
+                 middle_of(button_rect(toolbar, press.pressed)));
+    PostMessageW(toolbar, WM_LBUTTONUP, 0, middle_of(button_rect(toolbar, press.released)));
+    test_support::pump_pending();  // both taken: the command, if any, ran inside the release
+    EXPECT_EQ(aview_test::current_view(viewer), press.view_after) << press.what;
+    EXPECT_EQ(SendMessageW(toolbar, TB_GETSTATE, press.pressed, 0) & TBSTATE_PRESSED, 0)
+        << press.what << ": still drawn pressed";
+  }
+}
+
+// The tooltips are the bar's own, made at the first hover; their text comes from the frame.
+TEST(Toolbar, TooltipsTellTheCommandAndItsKey) {
+  held_table table;
+  table.watch_show_name("Toolbar tips");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND toolbar = aview_test::child_of_class(viewer, aview::button_bar_class_name);
+  ASSERT_NE(toolbar, nullptr);
+  SendMessageW(toolbar, WM_MOUSEMOVE, 0, middle_of(button_rect(toolbar, aview::cmd_markers)));
+  HWND tips = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) CALLBACK -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tips));
+  ASSERT_NE(tips, nullptr) << "no tooltips after a hover";
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = toolbar;
+  tool.uId = aview::cmd_markers;
+  tool.lpszText = text;
+  SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ(text, L"Point markers on or off (M)");
+}
+
+// The status line's grip sizes the viewer, except when it is maximized.
+TEST(StatusBar, TheGripSizesTheViewerUnlessMaximized) {
+  held_table table;
+  table.watch_show_name("Grip");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND status = aview_test::child_of_class(viewer, aview::status_class_name);
+  ASSERT_NE(status, nullptr);
+  const auto hit_at = [&](int from_right, int from_bottom) {
+    RECT r{};
+    GetWindowRect(status, &r);
+    return SendMessageW(status, WM_NCHITTEST, 0,
+                        MAKELPARAM(r.right - from_right, r.bottom - from_bottom));
+  };
+  EXPECT_EQ(hit_at(3, 3), HTBOTTOMRIGHT);
+  EXPECT_EQ(hit_at(200, 3), HTCLIENT) << "the text part";
+  ShowWindow(viewer, SW_MAXIMIZE);
+  EXPECT_EQ(hit_at(3, 3), HTCLIENT) << "maximized";
+  ShowWindow(viewer, SW_RESTORE);
+  EXPECT_EQ(hit_at(3, 3), HTBOTTOMRIGHT) << "restored";
+}
+
 // A greyed toolbar button never shows checked: drawn pressed without its frame, its label
 // sat lower than its neighbours'. The menu keeps the check mark.
 TEST(Toolbar, GreyedButtonsShowNoCheck) {
