@@ -136,7 +136,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   pump();
   const double scroll = best_of(9, [&] {
-    SendMessageW(table, WM_HSCROLL, SB_PAGEDOWN, 0);
+    SendMessageW(table, WM_VSCROLL, SB_PAGEDOWN, 0);  // a line per column: lines scroll
     UpdateWindow(table);
   });
   // The same block kind as the library's, never written: the watch thread's look per tick.

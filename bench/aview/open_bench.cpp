@@ -29,9 +29,14 @@ void pump() {
   }
 }
 
-// A user's pause between opens: messages taken until none came for a while, so that what
-// the library does when idle is done before the next open, as it would be in a program.
+// A user's pause between opens, in a program that takes messages: a few come, then none for
+// a while, so that what the library does when idle is done before the next open.
 void settle() {
+  for (int i = 0; i < 3; ++i) {
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+    pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
   do pump();
   while (MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT) != WAIT_TIMEOUT);
 }
@@ -174,26 +179,30 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 15;
   const std::string mode = argc > 2 ? argv[2] : "";
-  auto hook = [] {
-    before_hook = SetWindowsHookExW(WH_CALLWNDPROC, on_send, nullptr, GetCurrentThreadId());
-    after_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, on_return, nullptr, GetCurrentThreadId());
-  };
-  if (mode == "first") hook();
+  // Only the opens are counted, not what the library does between them.
+  const bool counted = mode == "first" || mode == "parts";
   std::vector<double> show, shown, closed;
   for (int i = 0; i < rounds; ++i) {
     settle();
     times t;
-    if (!one_open(t)) {
+    const bool hooked = counted && (i == 0) == (mode == "first");
+    if (hooked) {
+      before_hook = SetWindowsHookExW(WH_CALLWNDPROC, on_send, nullptr, GetCurrentThreadId());
+      after_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, on_return, nullptr, GetCurrentThreadId());
+    }
+    const bool opened = one_open(t);
+    if (hooked) {
+      UnhookWindowsHookEx(before_hook);
+      UnhookWindowsHookEx(after_hook);
+    }
+    if (!opened) {
       std::fprintf(stderr, "aview_open_bench: round %d: the viewer was not painted\n", i);
       return 1;
     }
     if (i == 0 && mode == "first") {
-      UnhookWindowsHookEx(before_hook);
-      UnhookWindowsHookEx(after_hook);
       std::printf("the first open, in sent messages: ms, times sent, class, message\n");
       print_parts(1);
     }
-    if (i == 0 && mode == "parts") hook();
     if (i == 0) {
       std::printf("first    show %6.2f  painted %6.2f  close %6.2f\n", t.show, t.painted, t.closed);
       continue;
@@ -205,8 +214,6 @@ int main(int argc, char** argv) {
   std::printf("median   show %6.2f  painted %6.2f  close %6.2f  (%d rounds)\n", median(show),
               median(shown), median(closed), rounds - 1);
   if (mode == "parts") {
-    UnhookWindowsHookEx(before_hook);
-    UnhookWindowsHookEx(after_hook);
     std::printf("per round, in sent messages: ms, times sent, class, message\n");
     print_parts(rounds - 1);
   }
