@@ -166,8 +166,6 @@ void bind(frame_state& s, const frame_args& args) {
   freshen(s, s.current);
   ShowWindow(s.shown().window(), SW_SHOW);
   frame_opened();
-  // A WM_SIZE lays the frame out later; the text needs its parts now.
-  set_status_parts(s);
   update_status(s);
   update_commands(s);
 }
@@ -224,9 +222,10 @@ void on_block_written(frame_state& s) {
 void on_command(frame_state& s, UINT id) {
   const command_row* row = find_command(s.commands, id);
   if (row == nullptr) return;
+  const HWND window = s.window;
   row->run(s, row->id);
-  // The toolbar shows a command's state only as told.
-  if (IsWindow(s.window)) update_commands(s);
+  // The toolbar shows a command's state only as told (unless the command closed the viewer).
+  if (frame_state* still = frame_of(window)) update_commands(*still);
 }
 
 LRESULT on_notify(frame_state& s, const NMHDR* header) {
