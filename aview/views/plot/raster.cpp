@@ -106,6 +106,35 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
     dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
   y_lo_ = height_, y_hi_ = -1;
+  const auto cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (columns_.size() < cells) columns_.assign(cells, 0);
+  if (column_rows_.size() < static_cast<std::size_t>(width_))
+    column_rows_.assign(static_cast<std::size_t>(width_), {});
+  columns_lo_ = width_, columns_hi_ = -1;
+}
+
+// The steep segments' columns into the rows' cells, as a maximum; the columns' cells are left
+// clear for the next stroke.
+void rasterizer::merge_columns() {
+  for (int x = columns_lo_; x <= columns_hi_; ++x) {
+    auto& rows = column_rows_[static_cast<std::size_t>(x)];
+    if (rows.hi < rows.lo) continue;
+    uint8_t* column = &columns_[static_cast<std::size_t>(x) * static_cast<std::size_t>(height_)];
+    const auto blk = static_cast<std::size_t>(x) / block;
+    const uint64_t bit = uint64_t{1} << (blk % 64);
+    for (int y = rows.lo; y <= rows.hi; ++y) {
+      const uint8_t v = column[y];
+      if (v == 0) continue;
+      column[y] = 0;
+      const auto row = static_cast<std::size_t>(y);
+      uint8_t& cell =
+          coverage_[row * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+      cell = std::max(cell, v);
+      dirty_[row * words_ + blk / 64] |= bit;
+    }
+    y_lo_ = std::min(y_lo_, rows.lo), y_hi_ = std::max(y_hi_, rows.hi);
+    rows = {};
+  }
 }
 
 inline void rasterizer::cover(int x, int y, double amount) {
@@ -172,8 +201,6 @@ void measure_column_sse2(const column_job& j) {
                              _mm_set1_pd(j.dy),    _mm_set1_pd(j.inv_len2), _mm_set1_pd(j.outer),
                              _mm_set1_pd(j.inner2)};
   const __m128d two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
-  // Offsets, not pointers, step past the last row.
-  std::size_t cell = 0, mark = 0;
   __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
   for (int y = j.r0; y <= j.r1; y += 2) {
     const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, capsule.ay), capsule.dy);
@@ -181,13 +208,9 @@ void measure_column_sse2(const column_job& j) {
     bytes = _mm_packs_epi32(bytes, bytes);
     const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
     cy = _mm_add_pd(cy, two);
-    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
-    j.mark[mark] |= j.bit;
-    cell += j.cells_apart, mark += j.marks_apart;
-    if (y == j.r1) break;
-    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells >> 8));
-    j.mark[mark] |= j.bit;
-    cell += j.cells_apart, mark += j.marks_apart;
+    uint8_t* at = j.cell + (y - j.r0);
+    at[0] = std::max(at[0], static_cast<uint8_t>(cells));
+    if (y < j.r1) at[1] = std::max(at[1], static_cast<uint8_t>(cells >> 8));
   }
 }
 
@@ -265,19 +288,16 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
       r0 += r0 < from;
       const int r1 = static_cast<int>(to + 1) - 1;
       if (r1 < r0) continue;
-      const auto blk = static_cast<std::size_t>(x) / block;
       column_job job;
-      job.cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
-                            static_cast<std::size_t>(x)];
-      job.cells_apart = static_cast<std::size_t>(width_);
-      job.mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
-      job.marks_apart = words_;
-      job.bit = uint64_t{1} << (blk % 64);
+      job.cell = &columns_[static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) +
+                           static_cast<std::size_t>(r0)];
+      auto& rows = column_rows_[static_cast<std::size_t>(x)];
+      rows.lo = std::min(rows.lo, r0), rows.hi = std::max(rows.hi, r1);
+      columns_lo_ = std::min(columns_lo_, x), columns_hi_ = std::max(columns_hi_, x);
       job.r0 = r0, job.r1 = r1;
       job.cx = x + 0.5, job.cx_term = (job.cx - a.x) * dx;
       job.ax = a.x, job.ay = a.y, job.dx = dx, job.dy = dy, job.inv_len2 = inv_len2;
       job.outer = outer, job.inner2 = inner * inner;
-      y_lo_ = std::min(y_lo_, r0), y_hi_ = std::max(y_hi_, r1);
 #if defined(AVIEW_RASTER_WIDE)
       if (wide_) {
         measure_column_avx2(job);
@@ -410,6 +430,7 @@ void rasterizer::stroke(canvas& c, const clip_box& clip, const fpoint* points,
     for (std::size_t i = 1; i < counts[k]; ++i) segment(points[i - 1], points[i], half);
     points += counts[k];
   }
+  merge_columns();
   blend(c, color);
 }
 

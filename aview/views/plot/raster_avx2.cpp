@@ -3,6 +3,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "aview/views/plot/raster_columns.h"
 
@@ -15,8 +17,6 @@ void measure_column_avx2(const column_job& j) {
                 vouter = _mm256_set1_pd(j.outer), vinner2 = _mm256_set1_pd(j.inner2),
                 v255 = _mm256_set1_pd(255), vhalf = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4),
                 cx = _mm256_set1_pd(j.cx), cx_term = _mm256_set1_pd(j.cx_term);
-  // Offsets, not pointers, step past the last row.
-  std::size_t cell = 0, mark = 0;
   __m256d cy = _mm256_set_pd(j.r0 + 3.5, j.r0 + 2.5, j.r0 + 1.5, j.r0 + 0.5);
   for (int y = j.r0; y <= j.r1; y += 4) {
     const __m256d cy_term = _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdy);
@@ -31,13 +31,19 @@ void measure_column_avx2(const column_job& j) {
                      _mm256_andnot_pd(inside, _mm256_sub_pd(vouter, _mm256_sqrt_pd(d2))));
     __m128i bytes = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(v, v255), vhalf));
     bytes = _mm_packs_epi32(bytes, bytes);
-    auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+    const auto cells = _mm_packus_epi16(bytes, bytes);
     cy = _mm256_add_pd(cy, four);
-    const int rows = std::min(4, j.r1 - y + 1);
-    for (int i = 0; i < rows; ++i, cells >>= 8) {
-      j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
-      j.mark[mark] |= j.bit;
-      cell += j.cells_apart, mark += j.marks_apart;
+    uint8_t* at = j.cell + (y - j.r0);
+    if (j.r1 - y >= 3) {
+      uint32_t old = 0;
+      std::memcpy(&old, at, 4);
+      old = static_cast<uint32_t>(
+          _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(old)), cells)));
+      std::memcpy(at, &old, 4);
+    } else {
+      auto four_cells = static_cast<uint32_t>(_mm_cvtsi128_si32(cells));
+      for (int i = 0; i <= j.r1 - y; ++i, four_cells >>= 8)
+        at[i] = std::max(at[i], static_cast<uint8_t>(four_cells));
     }
   }
 }

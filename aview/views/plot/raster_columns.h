@@ -1,6 +1,7 @@
 // The rasterizer's inner loop for steep segments: the coverage of one pixel column, rows r0
-// .. r1, raised into the cells and their blocks marked. One routine per instruction set, the
-// same IEEE operations in each.
+// .. r1, raised into the column's own run of cells (columns are kept apart from the rows until
+// the stroke is blended, so a column's rows lie side by side). One routine per instruction
+// set, the same IEEE operations in each.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +10,7 @@
 namespace aview::plot {
 
 struct column_job {
-  uint8_t* cell = nullptr;  // row r0's cell of the column
-  std::size_t cells_apart = 0;
-  uint64_t* mark = nullptr;  // row r0's word of block marks holding the column's block
-  std::size_t marks_apart = 0;
-  uint64_t bit = 0;
+  uint8_t* cell = nullptr;  // row r0's cell of the column; row r0 + k's is cell[k]
   int r0 = 0, r1 = -1;
   double cx = 0, cx_term = 0;  // the column's centre, (cx - ax) * dx
   double ax = 0, ay = 0, dx = 0, dy = 0, inv_len2 = 0;
