@@ -106,7 +106,9 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
     dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
   y_lo_ = height_, y_hi_ = -1;
-  const auto cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  // Room for a step of eight rows past a column's last.
+  column_apart_ = static_cast<std::size_t>(height_) + 8;
+  const auto cells = static_cast<std::size_t>(width_) * column_apart_;
   if (columns_.size() < cells) columns_.assign(cells, 0);
   if (column_rows_.size() < static_cast<std::size_t>(width_))
     column_rows_.assign(static_cast<std::size_t>(width_), {});
@@ -119,7 +121,7 @@ void rasterizer::merge_columns() {
   for (int x = columns_lo_; x <= columns_hi_; ++x) {
     auto& rows = column_rows_[static_cast<std::size_t>(x)];
     if (rows.hi < rows.lo) continue;
-    uint8_t* column = &columns_[static_cast<std::size_t>(x) * static_cast<std::size_t>(height_)];
+    uint8_t* column = &columns_[static_cast<std::size_t>(x) * column_apart_];
     const auto blk = static_cast<std::size_t>(x) / block;
     const uint64_t bit = uint64_t{1} << (blk % 64);
     for (int y = rows.lo; y <= rows.hi; ++y) {
@@ -200,17 +202,28 @@ void measure_column_sse2(const column_job& j) {
   const capsule_sse2 capsule{_mm_set1_pd(j.ax),    _mm_set1_pd(j.ay),       _mm_set1_pd(j.dx),
                              _mm_set1_pd(j.dy),    _mm_set1_pd(j.inv_len2), _mm_set1_pd(j.outer),
                              _mm_set1_pd(j.inner2)};
-  const __m128d two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
+  const __m128d two = _mm_set1_pd(2), four = _mm_set1_pd(4), cx = _mm_set1_pd(j.cx),
+                cx_term = _mm_set1_pd(j.cx_term);
+  // Four rows a step, in two independent pairs; the cells past r1 (the column has room for
+  // them) are raised by nothing.
   __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
-  for (int y = j.r0; y <= j.r1; y += 2) {
-    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, capsule.ay), capsule.dy);
-    __m128i bytes = coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, cy);
-    bytes = _mm_packs_epi32(bytes, bytes);
-    const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
-    cy = _mm_add_pd(cy, two);
+  auto bytes_of = [&](__m128d at) {
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(at, capsule.ay), capsule.dy);
+    return coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, at);
+  };
+  for (int y = j.r0; y <= j.r1; y += 4) {
+    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm_add_pd(cy, two));
+    cy = _mm_add_pd(cy, four);
+    const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
+    auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const int left = j.r1 - y;
+    if (left < 3) cells &= (uint32_t{1} << (8 * (left + 1))) - 1;
     uint8_t* at = j.cell + (y - j.r0);
-    at[0] = std::max(at[0], static_cast<uint8_t>(cells));
-    if (y < j.r1) at[1] = std::max(at[1], static_cast<uint8_t>(cells >> 8));
+    uint32_t old = 0;
+    std::memcpy(&old, at, 4);
+    old = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_max_epu8(
+        _mm_cvtsi32_si128(static_cast<int>(old)), _mm_cvtsi32_si128(static_cast<int>(cells)))));
+    std::memcpy(at, &old, 4);
   }
 }
 
@@ -289,8 +302,8 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
       const int r1 = static_cast<int>(to + 1) - 1;
       if (r1 < r0) continue;
       column_job job;
-      job.cell = &columns_[static_cast<std::size_t>(x) * static_cast<std::size_t>(height_) +
-                           static_cast<std::size_t>(r0)];
+      job.cell =
+          &columns_[static_cast<std::size_t>(x) * column_apart_ + static_cast<std::size_t>(r0)];
       auto& rows = column_rows_[static_cast<std::size_t>(x)];
       rows.lo = std::min(rows.lo, r0), rows.hi = std::max(rows.hi, r1);
       columns_lo_ = std::min(columns_lo_, x), columns_hi_ = std::max(columns_hi_, x);

@@ -61,7 +61,8 @@ class rasterizer {
   int width_ = 0, height_ = 0;
   clip_box clip_;
   int y_lo_ = 0, y_hi_ = -1;
-  // Steep segments raise cells of their own, column after column (`height_` cells a column),
+  // Steep segments raise cells of their own, column after column (`column_apart_` cells a
+  // column, eight more than its rows),
   // merged into coverage_ before the blend: down a column the rows lie side by side.
   // column_rows_ holds each column's rows that may be raised, columns_lo_ .. columns_hi_ the
   // columns that may hold some.
@@ -69,6 +70,7 @@ class rasterizer {
     int lo = 1 << 30, hi = -1;
   };
   std::vector<uint8_t> columns_;
+  std::size_t column_apart_ = 0;
   std::vector<row_span> column_rows_;
   int columns_lo_ = 0, columns_hi_ = -1;
   bool wide_ = false;

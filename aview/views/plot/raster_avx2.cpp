@@ -2,9 +2,7 @@
 // AVX2 and without FMA: every operation is the one the SSE2 loop does, so the bits match.
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "aview/views/plot/raster_columns.h"
 
@@ -16,9 +14,9 @@ void measure_column_avx2(const column_job& j) {
                 zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1),
                 vouter = _mm256_set1_pd(j.outer), vinner2 = _mm256_set1_pd(j.inner2),
                 v255 = _mm256_set1_pd(255), vhalf = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4),
-                cx = _mm256_set1_pd(j.cx), cx_term = _mm256_set1_pd(j.cx_term);
-  __m256d cy = _mm256_set_pd(j.r0 + 3.5, j.r0 + 2.5, j.r0 + 1.5, j.r0 + 0.5);
-  for (int y = j.r0; y <= j.r1; y += 4) {
+                eight = _mm256_set1_pd(8), cx = _mm256_set1_pd(j.cx),
+                cx_term = _mm256_set1_pd(j.cx_term);
+  auto bytes_of = [&](__m256d cy) {
     const __m256d cy_term = _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdy);
     __m256d t = _mm256_mul_pd(_mm256_add_pd(cx_term, cy_term), vinv);
     t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
@@ -29,22 +27,23 @@ void measure_column_avx2(const column_job& j) {
     const __m256d v =
         _mm256_or_pd(_mm256_and_pd(inside, one),
                      _mm256_andnot_pd(inside, _mm256_sub_pd(vouter, _mm256_sqrt_pd(d2))));
-    __m128i bytes = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(v, v255), vhalf));
-    bytes = _mm_packs_epi32(bytes, bytes);
-    const auto cells = _mm_packus_epi16(bytes, bytes);
-    cy = _mm256_add_pd(cy, four);
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(v, v255), vhalf));
+  };
+  // Eight rows a step, in two independent halves; the cells past r1 (the column has room for
+  // them) are raised by nothing.
+  __m256d cy = _mm256_set_pd(j.r0 + 3.5, j.r0 + 2.5, j.r0 + 1.5, j.r0 + 0.5);
+  for (int y = j.r0; y <= j.r1; y += 8) {
+    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm256_add_pd(cy, four));
+    cy = _mm256_add_pd(cy, eight);
+    const __m128i words = _mm_packs_epi32(lo, hi);
+    __m128i cells = _mm_packus_epi16(words, words);
+    const int left = j.r1 - y;
+    if (left < 7)
+      cells = _mm_and_si128(
+          cells, _mm_cvtsi64_si128(static_cast<long long>((uint64_t{1} << (8 * (left + 1))) - 1)));
     uint8_t* at = j.cell + (y - j.r0);
-    if (j.r1 - y >= 3) {
-      uint32_t old = 0;
-      std::memcpy(&old, at, 4);
-      old = static_cast<uint32_t>(
-          _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(old)), cells)));
-      std::memcpy(at, &old, 4);
-    } else {
-      auto four_cells = static_cast<uint32_t>(_mm_cvtsi128_si32(cells));
-      for (int i = 0; i <= j.r1 - y; ++i, four_cells >>= 8)
-        at[i] = std::max(at[i], static_cast<uint8_t>(four_cells));
-    }
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_max_epu8(old, cells));
   }
 }
 
