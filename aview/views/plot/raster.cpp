@@ -106,8 +106,8 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
     dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
   y_lo_ = height_, y_hi_ = -1;
-  // Room for a step of eight rows past a column's last.
-  column_apart_ = static_cast<std::size_t>(height_) + 8;
+  // Room for a step of eight rows past a column's last, and a look at sixteen.
+  column_apart_ = static_cast<std::size_t>(height_) + 16;
   const auto cells = static_cast<std::size_t>(width_) * column_apart_;
   if (columns_.size() < cells) columns_.assign(cells, 0);
   if (column_rows_.size() < static_cast<std::size_t>(width_))
@@ -121,13 +121,13 @@ void rasterizer::merge_columns() {
   for (int x = columns_lo_; x <= columns_hi_; ++x) {
     auto& rows = column_rows_[static_cast<std::size_t>(x)];
     if (rows.hi < rows.lo) continue;
-    uint8_t* column = &columns_[static_cast<std::size_t>(x) * column_apart_];
+    uint8_t* cells = &columns_[static_cast<std::size_t>(x) * column_apart_];
     const auto blk = static_cast<std::size_t>(x) / block;
     const uint64_t bit = uint64_t{1} << (blk % 64);
     for (int y = rows.lo; y <= rows.hi; ++y) {
-      const uint8_t v = column[y];
+      const uint8_t v = cells[y];
       if (v == 0) continue;
-      column[y] = 0;
+      cells[y] = 0;
       const auto row = static_cast<std::size_t>(y);
       uint8_t& cell =
           coverage_[row * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
@@ -227,6 +227,36 @@ void measure_column_sse2(const column_job& j) {
   }
 }
 
+namespace {
+
+// The most coverage a pixel whose `g` = (outer - distance) * 255 + 0.5 is at most `g` gets.
+int most_coverage(double g) {
+  g += 0x1p-10;
+  if (!(g > 0)) return 0;
+  return g < 255 ? static_cast<int>(g) : 255;
+}
+
+// Narrows r0 .. r1 to the first and last row whose cell of `column` is below `most`; false if
+// there is none. Reads up to 15 cells past r1.
+bool rows_below(const uint8_t* column, int most, int& r0, int& r1) {
+  const __m128i floor = _mm_set1_epi8(static_cast<char>(most));
+  int first = -1, last = -1;
+  for (int y = r0; y <= r1; y += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
+    auto below = static_cast<unsigned>(
+        ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, floor), v)) & 0xFFFF);
+    if (r1 - y < 15) below &= (1u << (r1 - y + 1)) - 1;
+    if (!below) continue;
+    if (first < 0) first = y + std::countr_zero(below);
+    last = y + 31 - std::countl_zero(below);
+  }
+  if (first < 0) return false;
+  r0 = first, r1 = last;
+  return true;
+}
+
+}  // namespace
+
 // A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
 // the segment are measured, four at a time.
 void rasterizer::segment(fpoint a, fpoint b, double half) {
@@ -284,6 +314,14 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
     const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
     const double top = clip_.top, bottom = clip_.bottom;
+    // A pixel centre h to the side of the ends' columns lies at least h |dy| / length from
+    // the segment, so the segment gives it no more than the coverage at that distance (the
+    // measure's rounding is far below the margin while the ends lie within 2^20 of the origin).
+    const double upright_share = std::abs(dy) * std::sqrt(inv_len2);
+    const double x_lo = std::min(a.x, b.x), x_hi = std::max(a.x, b.x);
+    constexpr double far = 0x1p20;
+    const bool near =
+        std::abs(a.x) < far && std::abs(a.y) < far && std::abs(b.x) < far && std::abs(b.y) < far;
     for (int x = x0; x <= x1; ++x) {
       // Where the segment runs at the left and right of the band around column x.
       __m128d c = upright;
@@ -299,11 +337,16 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
           std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, top - 1), bottom - 1);
       int r0 = static_cast<int>(from);
       r0 += r0 < from;
-      const int r1 = static_cast<int>(to + 1) - 1;
+      int r1 = static_cast<int>(to + 1) - 1;
       if (r1 < r0) continue;
+      // Rows whose cells hold that most already cannot be raised: only those between the
+      // first and the last below it are measured.
+      uint8_t* column = &columns_[static_cast<std::size_t>(x) * column_apart_];
+      const double h = std::max({0.0, x_lo - (x + 0.5), (x + 0.5) - x_hi});
+      const int most = near ? most_coverage((outer - h * upright_share) * 255 + 0.5) : 255;
+      if (!rows_below(column, most, r0, r1)) continue;
       column_job job;
-      job.cell =
-          &columns_[static_cast<std::size_t>(x) * column_apart_ + static_cast<std::size_t>(r0)];
+      job.cell = column + r0;
       auto& rows = column_rows_[static_cast<std::size_t>(x)];
       rows.lo = std::min(rows.lo, r0), rows.hi = std::max(rows.hi, r1);
       columns_lo_ = std::min(columns_lo_, x), columns_hi_ = std::max(columns_hi_, x);

@@ -62,7 +62,7 @@ class rasterizer {
   clip_box clip_;
   int y_lo_ = 0, y_hi_ = -1;
   // Steep segments raise cells of their own, column after column (`column_apart_` cells a
-  // column, eight more than its rows),
+  // column, sixteen more than its rows),
   // merged into coverage_ before the blend: down a column the rows lie side by side.
   // column_rows_ holds each column's rows that may be raised, columns_lo_ .. columns_hi_ the
   // columns that may hold some.
