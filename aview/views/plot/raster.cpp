@@ -229,9 +229,12 @@ void measure_column_sse2(const column_job& j) {
 
 namespace {
 
-// The most coverage a pixel whose `g` = (outer - distance) * 255 + 0.5 is at most `g` gets.
-int most_coverage(double g) {
-  g += 0x1p-10;
+// The most coverage a pixel at least `distance` from a segment gets from it: full within
+// `inner` (a pen under a pixel wide covers a centre on its line fully), else the truncation of
+// (outer - distance) * 255 + 0.5, here with a margin above any rounding of the measure.
+int most_coverage(double distance, double outer, double inner) {
+  if (distance <= inner + 0x1p-10) return 255;
+  const double g = (outer - distance) * 255 + 0.5 + 0x1p-10;
   if (!(g > 0)) return 0;
   return g < 255 ? static_cast<int>(g) : 255;
 }
@@ -314,10 +317,9 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
     const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
     const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
     const double top = clip_.top, bottom = clip_.bottom;
-    // A pixel centre h to the side of the ends' columns lies at least h |dy| / length from
-    // the segment, so the segment gives it no more than the coverage at that distance (the
-    // measure's rounding is far below the margin while the ends lie within 2^20 of the origin).
-    const double upright_share = std::abs(dy) * std::sqrt(inv_len2);
+    // A pixel centre h to the side of the segment's columns lies at least h from it, so the
+    // segment gives it no more than the coverage at that distance (the measure's rounding is
+    // far below the margin while the ends lie within 2^20 of the origin).
     const double x_lo = std::min(a.x, b.x), x_hi = std::max(a.x, b.x);
     constexpr double far = 0x1p20;
     const bool near =
@@ -343,7 +345,7 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
       // first and the last below it are measured.
       uint8_t* column = &columns_[static_cast<std::size_t>(x) * column_apart_];
       const double h = std::max({0.0, x_lo - (x + 0.5), (x + 0.5) - x_hi});
-      const int most = near ? most_coverage((outer - h * upright_share) * 255 + 0.5) : 255;
+      const int most = near ? most_coverage(h, outer, inner) : 255;
       if (!rows_below(column, most, r0, r1)) continue;
       column_job job;
       job.cell = column + r0;
