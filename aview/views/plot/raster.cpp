@@ -346,10 +346,12 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
       uint8_t* column = &columns_[static_cast<std::size_t>(x) * column_apart_];
       const double h = std::max({0.0, x_lo - (x + 0.5), (x + 0.5) - x_hi});
       const int most = near ? most_coverage(h, outer, inner) : 255;
-      if (!rows_below(column, most, r0, r1)) continue;
+      auto& rows = column_rows_[static_cast<std::size_t>(x)];
+      // Cells outside the column's rows raised so far are clear.
+      if (most == 0 || ((r0 >= rows.lo || r1 <= rows.hi) && !rows_below(column, most, r0, r1)))
+        continue;
       column_job job;
       job.cell = column + r0;
-      auto& rows = column_rows_[static_cast<std::size_t>(x)];
       rows.lo = std::min(rows.lo, r0), rows.hi = std::max(rows.hi, r1);
       columns_lo_ = std::min(columns_lo_, x), columns_hi_ = std::max(columns_hi_, x);
       job.r0 = r0, job.r1 = r1;
