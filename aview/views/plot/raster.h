@@ -45,6 +45,7 @@ class rasterizer {
   void begin(const canvas& c, const clip_box& clip);
   void cover(int x, int y, double amount);
   void segment(fpoint a, fpoint b, double half);
+  void columns(fpoint a, fpoint b, double half);
   void disc(fpoint p, double radius);
   void merge_columns();
   void blend(canvas& c, uint32_t color);
@@ -69,6 +70,7 @@ class rasterizer {
   struct row_span {
     int lo = 1 << 30, hi = -1;
   };
+  bool dense_ = false;  // this stroke's steep segments go to columns_
   std::vector<uint8_t> columns_;
   std::size_t column_apart_ = 0;
   std::vector<row_span> column_rows_;

@@ -41,6 +41,10 @@ void measure_column_avx2(const column_job& j) {
     if (left < 7)
       cells = _mm_and_si128(
           cells, _mm_cvtsi64_si128(static_cast<long long>((uint64_t{1} << (8 * (left + 1))) - 1)));
+    if (j.mark) {
+      raise_rows(j, y, 8, static_cast<uint64_t>(_mm_cvtsi128_si64(cells)));
+      continue;
+    }
     uint8_t* at = j.cell + (y - j.r0);
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_max_epu8(old, cells));

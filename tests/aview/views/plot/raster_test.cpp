@@ -260,10 +260,11 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
   }
 }
 
-// Steep strokes are measured column by column into cells of their own, and a column's rows
-// that hold as much as a segment can give there already are not measured again: pictures
-// where that happens most, each held to the reference pixel for pixel, with AVX2 and with
-// SSE2, on one rasterizer kept from picture to picture (cells left over would show).
+// Steep strokes of a dense stroke are measured column by column into cells of their own, and
+// a column's rows that hold as much as a segment can give there already are not measured
+// again; other strokes' go straight into the rows' cells. Pictures where that happens most,
+// each held to the reference pixel for pixel, with AVX2 and with SSE2, on one rasterizer kept
+// from picture to picture (cells left over would show).
 TEST(Raster, SteepColumnsAreThoseOfTheReference) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::mt19937_64 random(1612);
@@ -343,16 +344,24 @@ TEST(Raster, SteepColumnsAreThoseOfTheReference) {
           points.insert(points.end(), l.begin(), l.end());
           counts.push_back(l.size());
         }
-        // All the lines in one stroke, then each line stroked again over them in a colour
-        // of its own, as a comparison draws its curves.
+        // All the lines in one stroke, then again with a long line of points far off the
+        // canvas, so that the stroke counts as a dense one whatever the lines hold; then each
+        // line (with those points) stroked over them in a colour of its own, as a comparison
+        // draws its curves.
         r.stroke(got.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x204060);
         ref.stroke(want.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x204060);
+        const std::size_t far = 4 * static_cast<std::size_t>(sc.w);
+        points.insert(points.end(), far, fpoint{-1e4, -1e4});
+        counts.push_back(far);
+        r.stroke(got.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x602040);
+        ref.stroke(want.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x602040);
         for (std::size_t k = 0; k < sc.lines.size(); ++k) {
-          const line& l = sc.lines[k];
-          const std::size_t n = l.size();
+          line l = sc.lines[k];
+          const std::size_t n[] = {l.size(), far};
+          l.insert(l.end(), far, fpoint{-1e4, -1e4});
           const auto colour = 0x10A030u + static_cast<uint32_t>(k) * 0x301010u;
-          r.stroke(got.c, sc.clip, l.data(), &n, 1, width * 0.75, colour);
-          ref.stroke(want.c, sc.clip, l.data(), &n, 1, width * 0.75, colour);
+          r.stroke(got.c, sc.clip, l.data(), n, 2, width * 0.75, colour);
+          ref.stroke(want.c, sc.clip, l.data(), n, 2, width * 0.75, colour);
         }
         for (std::size_t i = 0; i < got.px.size(); ++i)
           ASSERT_EQ(got.px[i], want.px[i])
