@@ -13,8 +13,8 @@ namespace aview::plot {
 struct column_job {
   uint8_t* cell = nullptr;  // row r0's cell of the column; row r0 + k's is cell[k]
   // Or, with `mark` set, row r0's cell among the rows' cells (row r0 + k's is
-  // cell[k * cells_apart]), the column's block marked in each row: for a column of a few rows,
-  // which a merge would cost more than it saves.
+  // cell[k * cells_apart]), the column's block marked in each row: for a stroke that is not
+  // dense, where a merge of the columns would cost more than it saves.
   std::size_t cells_apart = 0;
   uint64_t* mark = nullptr;  // row r0's word of block marks holding the column's block
   std::size_t marks_apart = 0;
@@ -27,8 +27,11 @@ struct column_job {
 
 void measure_column_sse2(const column_job& j);
 
+namespace {
+
 // Raises rows y .. min(y + count, r1 + 1) - 1 of the job's rows' cells to `cells` (a byte a
-// row, lowest first) and marks their blocks.
+// row, lowest first) and marks their blocks. Internal to each file, as each compiles it for
+// its own instruction set.
 inline void raise_rows(const column_job& j, int y, int count, uint64_t cells) {
   std::size_t cell = static_cast<std::size_t>(y - j.r0) * j.cells_apart,
               mark = static_cast<std::size_t>(y - j.r0) * j.marks_apart;
@@ -38,6 +41,9 @@ inline void raise_rows(const column_job& j, int y, int count, uint64_t cells) {
     cell += j.cells_apart, mark += j.marks_apart;
   }
 }
+
+}  // namespace
+
 // Only where rasterizer::wide_available().
 void measure_column_avx2(const column_job& j);
 
