@@ -106,6 +106,47 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   if (dirty_.size() < words_ * static_cast<std::size_t>(height_))
     dirty_.assign(words_ * static_cast<std::size_t>(height_), 0);
   y_lo_ = height_, y_hi_ = -1;
+  // Room for a step of eight rows past a column's last, and a look at sixteen.
+  column_apart_ = static_cast<std::size_t>(height_) + 16;
+  const auto cells = static_cast<std::size_t>(width_) * column_apart_;
+  if (columns_.size() < cells) columns_.assign(cells, 0);
+  if (column_rows_.size() < static_cast<std::size_t>(width_))
+    column_rows_.assign(static_cast<std::size_t>(width_), {});
+  columns_lo_ = width_, columns_hi_ = -1;
+}
+
+// The steep segments' columns into the rows' cells, as a maximum; the columns' cells are left
+// clear for the next stroke.
+void rasterizer::merge_columns() {
+  for (int x = columns_lo_; x <= columns_hi_; ++x) {
+    auto& rows = column_rows_[static_cast<std::size_t>(x)];
+    if (rows.hi < rows.lo) continue;
+    uint8_t* cells = &columns_[static_cast<std::size_t>(x) * column_apart_];
+    const auto blk = static_cast<std::size_t>(x) / block;
+    const uint64_t bit = uint64_t{1} << (blk % 64);
+    const auto across = static_cast<std::size_t>(width_);
+    uint8_t* cell =
+        &coverage_[static_cast<std::size_t>(rows.lo) * across + static_cast<std::size_t>(x)];
+    uint64_t* mark = &dirty_[static_cast<std::size_t>(rows.lo) * words_ + blk / 64];
+    // Sixteen rows at a time (the column has room past its last), each cleared after.
+    for (int y = rows.lo; y <= rows.hi; y += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + y));
+      uint8_t got[16];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(got), v);
+      auto held = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) &
+                                        0xFFFF);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + y), _mm_setzero_si128());
+      for (; held; held &= held - 1) {
+        const auto k = static_cast<std::size_t>(std::countr_zero(held));
+        uint8_t& c = cell[k * across];
+        c = std::max(c, got[k]);
+        mark[k * words_] |= bit;
+      }
+      cell += 16 * across, mark += 16 * words_;
+    }
+    y_lo_ = std::min(y_lo_, rows.lo), y_hi_ = std::max(y_hi_, rows.hi);
+    rows = {};
+  }
 }
 
 inline void rasterizer::cover(int x, int y, double amount) {
@@ -171,28 +212,148 @@ void measure_column_sse2(const column_job& j) {
   const capsule_sse2 capsule{_mm_set1_pd(j.ax),    _mm_set1_pd(j.ay),       _mm_set1_pd(j.dx),
                              _mm_set1_pd(j.dy),    _mm_set1_pd(j.inv_len2), _mm_set1_pd(j.outer),
                              _mm_set1_pd(j.inner2)};
-  const __m128d two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term);
-  // Offsets, not pointers, step past the last row.
-  std::size_t cell = 0, mark = 0;
+  const __m128d two = _mm_set1_pd(2), four = _mm_set1_pd(4), cx = _mm_set1_pd(j.cx),
+                cx_term = _mm_set1_pd(j.cx_term);
+  // Four rows a step, in two independent pairs; the cells past r1 (the column has room for
+  // them) are raised by nothing.
   __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
-  for (int y = j.r0; y <= j.r1; y += 2) {
-    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(cy, capsule.ay), capsule.dy);
-    __m128i bytes = coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, cy);
-    bytes = _mm_packs_epi32(bytes, bytes);
-    const auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
-    cy = _mm_add_pd(cy, two);
-    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
-    j.mark[mark] |= j.bit;
-    cell += j.cells_apart, mark += j.marks_apart;
-    if (y == j.r1) break;
-    j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells >> 8));
-    j.mark[mark] |= j.bit;
-    cell += j.cells_apart, mark += j.marks_apart;
+  auto bytes_of = [&](__m128d at) {
+    const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(at, capsule.ay), capsule.dy);
+    return coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, at);
+  };
+  for (int y = j.r0; y <= j.r1; y += 4) {
+    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm_add_pd(cy, two));
+    cy = _mm_add_pd(cy, four);
+    const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
+    auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const int left = j.r1 - y;
+    if (left < 3) cells &= (uint32_t{1} << (8 * (left + 1))) - 1;
+    if (j.mark) {
+      raise_rows(j, y, 4, cells);
+      continue;
+    }
+    uint8_t* at = j.cell + (y - j.r0);
+    uint32_t old = 0;
+    std::memcpy(&old, at, 4);
+    old = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_max_epu8(
+        _mm_cvtsi32_si128(static_cast<int>(old)), _mm_cvtsi32_si128(static_cast<int>(cells)))));
+    std::memcpy(at, &old, 4);
+  }
+}
+
+namespace {
+
+// The most coverage a pixel at least `distance` from a segment gets from it: full within
+// `inner` (a pen under a pixel wide covers a centre on its line fully), else the truncation of
+// (outer - distance) * 255 + 0.5, here with a margin above any rounding of the measure.
+int most_coverage(double distance, double outer, double inner) {
+  if (distance <= inner + 0x1p-10) return 255;
+  const double g = (outer - distance) * 255 + 0.5 + 0x1p-10;
+  if (!(g > 0)) return 0;
+  return g < 255 ? static_cast<int>(g) : 255;
+}
+
+// Narrows r0 .. r1 to the first and last row whose cell of `column` is below `most`; false if
+// there is none. Reads up to 15 cells past r1.
+bool rows_below(const uint8_t* column, int most, int& r0, int& r1) {
+  const __m128i floor = _mm_set1_epi8(static_cast<char>(most));
+  int first = -1, last = -1;
+  for (int y = r0; y <= r1; y += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
+    auto below = static_cast<unsigned>(
+        ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, floor), v)) & 0xFFFF);
+    if (r1 - y < 15) below &= (1u << (r1 - y + 1)) - 1;
+    if (!below) continue;
+    if (first < 0) first = y + std::countr_zero(below);
+    last = y + 31 - std::countl_zero(below);
+  }
+  if (first < 0) return false;
+  r0 = first, r1 = last;
+  return true;
+}
+
+}  // namespace
+
+// A steep segment (a..b clipped), column by column, several rows at a time; such a segment
+// crosses few columns. Kept out of segment(), whose row loop it would crowd.
+__attribute__((noinline)) void rasterizer::columns(fpoint a, fpoint b, double half) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
+  const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
+  const double slack = 1.0 / 64, band = outer + slack;
+  const __m128d band_off = _mm_set_pd(0.5 + band, 0.5 - band), vax = _mm_set1_pd(a.x),
+                vay = _mm_set1_pd(a.y), vdy = _mm_set1_pd(dy), zero = _mm_setzero_pd(),
+                one = _mm_set1_pd(1);
+  // Steep: column by column, several rows at a time; such a segment crosses few columns.
+  const int x0 = ceil_in(std::min(a.x, b.x) - band - 0.5, clip_.left, clip_.right);
+  const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
+  const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
+  const double top = clip_.top, bottom = clip_.bottom;
+  // A pixel centre h to the side of the segment's columns lies at least h from it, so the
+  // segment gives it no more than the coverage at that distance (the measure's rounding is
+  // far below the margin while the ends lie within 2^20 of the origin).
+  const double x_lo = std::min(a.x, b.x), x_hi = std::max(a.x, b.x);
+  constexpr double far = 0x1p20;
+  const bool near =
+      std::abs(a.x) < far && std::abs(a.y) < far && std::abs(b.x) < far && std::abs(b.y) < far;
+  for (int x = x0; x <= x1; ++x) {
+    // Where the segment runs at the left and right of the band around column x.
+    __m128d c = upright;
+    if (dx != 0) {
+      __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(x), band_off), vax), vinv_dx);
+      t = _mm_min_pd(_mm_max_pd(t, zero), one);
+      c = _mm_add_pd(vay, _mm_mul_pd(t, vdy));
+    }
+    const __m128d swapped = _mm_shuffle_pd(c, c, 1);
+    const double from =
+        std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, top), bottom);
+    const double to =
+        std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, top - 1), bottom - 1);
+    int r0 = static_cast<int>(from);
+    r0 += r0 < from;
+    int r1 = static_cast<int>(to + 1) - 1;
+    if (r1 < r0) continue;
+    column_job job;
+    if (!dense_) {
+      const auto blk = static_cast<std::size_t>(x) / block;
+      job.cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x)];
+      job.cells_apart = static_cast<std::size_t>(width_);
+      job.mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
+      job.marks_apart = words_;
+      job.bit = uint64_t{1} << (blk % 64);
+      y_lo_ = std::min(y_lo_, r0), y_hi_ = std::max(y_hi_, r1);
+    } else {
+      // Rows whose cells hold that most already cannot be raised: only those between the
+      // first and the last below it are measured.
+      uint8_t* column = &columns_[static_cast<std::size_t>(x) * column_apart_];
+      const double h = std::max({0.0, x_lo - (x + 0.5), (x + 0.5) - x_hi});
+      const int most = near ? most_coverage(h, outer, inner) : 255;
+      auto& rows = column_rows_[static_cast<std::size_t>(x)];
+      // Cells outside the column's rows raised so far are clear.
+      if (most == 0 || ((r0 >= rows.lo || r1 <= rows.hi) && !rows_below(column, most, r0, r1)))
+        continue;
+      job.cell = column + r0;
+      rows.lo = std::min(rows.lo, r0), rows.hi = std::max(rows.hi, r1);
+      columns_lo_ = std::min(columns_lo_, x), columns_hi_ = std::max(columns_hi_, x);
+    }
+    job.r0 = r0, job.r1 = r1;
+    job.cx = x + 0.5, job.cx_term = (job.cx - a.x) * dx;
+    job.ax = a.x, job.ay = a.y, job.dx = dx, job.dy = dy, job.inv_len2 = inv_len2;
+    job.outer = outer, job.inner2 = inner * inner;
+#if defined(AVIEW_RASTER_WIDE)
+    if (wide_) {
+      measure_column_avx2(job);
+      continue;
+    }
+#endif
+    measure_column_sse2(job);
   }
 }
 
 // A capsule of half-width `half` around a..b, row by row: in each row only the pixels near
-// the segment are measured, four at a time.
+// the segment are measured, four at a time (steep ones go to columns()).
 void rasterizer::segment(fpoint a, fpoint b, double half) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
       !(half >= 0) || !std::isfinite(half))
@@ -211,6 +372,10 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   // Ends near the largest doubles can clip to an infinite one, which covers no pixel centre;
   // the column bounds below would be NaN.
   if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  if (std::abs(dy) > std::abs(dx)) {
+    columns(a, b, half);
+    return;
+  }
   const double len2 = dx * dx + dy * dy;
   const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
   // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.
@@ -236,58 +401,12 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
                              _mm_set1_pd(dy),           _mm_set1_pd(inv_len2), _mm_set1_pd(outer),
                              _mm_set1_pd(inner * inner)};
   const __m128d vdx = capsule.dx, vdy = capsule.dy, vax = capsule.ax, vay = capsule.ay,
-                zero = _mm_setzero_pd(), one = _mm_set1_pd(1), two = _mm_set1_pd(2);
+                two = _mm_set1_pd(2);
   // Coverage of two pixels whose centres are cx, at height cy: as a byte in each 32-bit lane.
   auto amount = [&](__m128d cx, __m128d cy_term, __m128d cy) {
     return coverage_sse2(capsule, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(cx, vax), vdx), cy_term), cx,
                          cy);
   };
-  if (std::abs(dy) > std::abs(dx)) {
-    // Steep: column by column, several rows at a time; such a segment crosses few columns.
-    const int x0 = ceil_in(std::min(a.x, b.x) - band - 0.5, clip_.left, clip_.right);
-    const int x1 = floor_in(std::max(a.x, b.x) + band - 0.5, clip_.left - 1, clip_.right - 1);
-    const __m128d upright = _mm_set_pd(b.y, a.y), vinv_dx = _mm_set1_pd(dx != 0 ? 1 / dx : 0);
-    const double top = clip_.top, bottom = clip_.bottom;
-    for (int x = x0; x <= x1; ++x) {
-      // Where the segment runs at the left and right of the band around column x.
-      __m128d c = upright;
-      if (dx != 0) {
-        __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_set1_pd(x), band_off), vax), vinv_dx);
-        t = _mm_min_pd(_mm_max_pd(t, zero), one);
-        c = _mm_add_pd(vay, _mm_mul_pd(t, vdy));
-      }
-      const __m128d swapped = _mm_shuffle_pd(c, c, 1);
-      const double from =
-          std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, top), bottom);
-      const double to = std::min(
-          std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, top - 1), bottom - 1);
-      int r0 = static_cast<int>(from);
-      r0 += r0 < from;
-      const int r1 = static_cast<int>(to + 1) - 1;
-      if (r1 < r0) continue;
-      const auto blk = static_cast<std::size_t>(x) / block;
-      column_job job;
-      job.cell = &coverage_[static_cast<std::size_t>(r0) * static_cast<std::size_t>(width_) +
-                            static_cast<std::size_t>(x)];
-      job.cells_apart = static_cast<std::size_t>(width_);
-      job.mark = &dirty_[static_cast<std::size_t>(r0) * words_ + blk / 64];
-      job.marks_apart = words_;
-      job.bit = uint64_t{1} << (blk % 64);
-      job.r0 = r0, job.r1 = r1;
-      job.cx = x + 0.5, job.cx_term = (job.cx - a.x) * dx;
-      job.ax = a.x, job.ay = a.y, job.dx = dx, job.dy = dy, job.inv_len2 = inv_len2;
-      job.outer = outer, job.inner2 = inner * inner;
-      y_lo_ = std::min(y_lo_, r0), y_hi_ = std::max(y_hi_, r1);
-#if defined(AVIEW_RASTER_WIDE)
-      if (wide_) {
-        measure_column_avx2(job);
-        continue;
-      }
-#endif
-      measure_column_sse2(job);
-    }
-    return;
-  }
   for (int y = y0; y <= y1; ++y) {
     const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
     // Clamped to the clip box, where the left border is not negative: truncation floors.
@@ -405,11 +524,17 @@ void rasterizer::stroke(canvas& c, const clip_box& clip, const fpoint* points,
                         const std::size_t* counts, std::size_t polylines, double width,
                         uint32_t color) {
   begin(c, clip);
+  // A stroke of several points a pixel column, as a dense curve's thinned columns give: its
+  // steep segments overlap column after column, and go to cells of their own.
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < polylines; ++k) total += counts[k];
+  dense_ = total >= 2 * static_cast<std::size_t>(clip_.right - clip_.left);
   const double half = width / 2;
   for (std::size_t k = 0; k < polylines; ++k) {
     for (std::size_t i = 1; i < counts[k]; ++i) segment(points[i - 1], points[i], half);
     points += counts[k];
   }
+  merge_columns();
   blend(c, color);
 }
 

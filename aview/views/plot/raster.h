@@ -45,7 +45,10 @@ class rasterizer {
   void begin(const canvas& c, const clip_box& clip);
   void cover(int x, int y, double amount);
   void segment(fpoint a, fpoint b, double half);
+  // A steep segment, a..b clipped, column by column.
+  void columns(fpoint a, fpoint b, double half);
   void disc(fpoint p, double radius);
+  void merge_columns();
   void blend(canvas& c, uint32_t color);
   // Marks pixels x0 .. x1 of row y as holding coverage.
   void touch(int y, int x0, int x1);
@@ -60,6 +63,18 @@ class rasterizer {
   int width_ = 0, height_ = 0;
   clip_box clip_;
   int y_lo_ = 0, y_hi_ = -1;
+  // A dense stroke's steep segments raise cells of their own, column after column
+  // (`column_apart_` cells a column, sixteen more than its rows), merged into coverage_ before
+  // the blend: down a column the rows lie side by side. column_rows_ holds each column's rows
+  // that may be raised, columns_lo_ .. columns_hi_ the columns that may hold some.
+  struct row_span {
+    int lo = 1 << 30, hi = -1;
+  };
+  bool dense_ = false;  // this stroke's steep segments go to columns_
+  std::vector<uint8_t> columns_;
+  std::size_t column_apart_ = 0;
+  std::vector<row_span> column_rows_;
+  int columns_lo_ = 0, columns_hi_ = -1;
   bool wide_ = false;
 };
 

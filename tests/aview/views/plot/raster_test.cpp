@@ -260,5 +260,116 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
   }
 }
 
+// Steep strokes of a dense stroke are measured column by column into cells of their own, and
+// a column's rows that hold as much as a segment can give there already are not measured
+// again; other strokes' go straight into the rows' cells. Pictures where that happens most,
+// each held to the reference pixel for pixel, with AVX2 and with SSE2, on one rasterizer kept
+// from picture to picture (cells left over would show).
+TEST(Raster, SteepColumnsAreThoseOfTheReference) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937_64 random(1612);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53;
+  };
+  using line = std::vector<fpoint>;
+  // Thinned noisy columns as a zoomed dense curve gives: a few points on each column's
+  // border (x within `wobble` of a whole number), spanning `span` rows about `mid`.
+  auto dense = [&](int from, int to, double mid, double span, double wobble) {
+    line l;
+    for (int c = from; c < to; ++c)
+      for (int i = 0, n = 2 + static_cast<int>(random() % 6); i < n; ++i)
+        l.push_back({c + uniform(-wobble, wobble), mid + uniform(-span, span) / 2});
+    return l;
+  };
+  struct scene {
+    const char* name;
+    int w, h;
+    clip_box clip;
+    std::vector<line> lines;
+  };
+  const std::vector<scene> scenes = {
+      {"dense columns", 200, 120, {3, 4, 197, 116}, {dense(0, 200, 60, 70, 0.02)}},
+      {"dense columns on half pixels", 200, 120, {3, 4, 197, 116}, {dense(0, 200, 60, 90, 0.5)}},
+      {"dense columns past the top and bottom",
+       150,
+       80,
+       {2, 10, 148, 70},
+       {dense(-3, 153, 40, 140, 0.01)}},
+      {"span down to the canvas's last row", 61, 77, {0, 0, 61, 77}, {dense(0, 61, 60, 60, 0.03)}},
+      {"upright on borders and centres, overlapping",
+       90,
+       100,
+       {0, 0, 90, 100},
+       {{{10, 5}, {10, 95}, {10, 40}, {10, 60}, {10, 20}},
+        {{11, 95}, {11, 5}},
+        {{20.5, 10}, {20.5, 90}, {20.5, 30}},
+        {{21.5, 90}, {21.5, 10}},
+        {{40, 10}, {40, 90}},
+        {{40.25, 20}, {40, 80}},
+        {{39.75, 30}, {40, 70}},
+        {{60, -50}, {60, 150}, {60.001, -50}}}},
+      {"NaN gaps in dense columns",
+       120,
+       90,
+       {0, 0, 120, 90},
+       {{{10, 10},
+         {10, 80},
+         {nan, 40},
+         {11, 20},
+         {11, 70},
+         {12, nan},
+         {12, 15},
+         {12, 75},
+         {13, 10}},
+        dense(20, 60, 45, 60, 0.02),
+        {{61, nan}, {61, 10}, {61, 80}, {nan, nan}, {62, 80}, {62, 10}}}},
+      {"several curves over each other",
+       160,
+       100,
+       {5, 5, 155, 95},
+       {dense(0, 160, 50, 60, 0.02), dense(0, 160, 50, 60, 0.02), dense(0, 160, 55, 40, 0.3),
+        dense(10, 150, 45, 80, 0.001)}},
+  };
+  const double widths[] = {0, 0.5, 1, 1.5, 1.6, 2, 2.5, 3, 6};
+  for (bool use_wide : {true, false}) {
+    rasterizer r;
+    r.use_wide(use_wide);
+    for (const scene& sc : scenes)
+      for (double width : widths) {
+        image got(sc.w, sc.h), want(sc.w, sc.h);
+        reference::reference_rasterizer ref;
+        std::vector<fpoint> points;
+        std::vector<std::size_t> counts;
+        for (const line& l : sc.lines) {
+          points.insert(points.end(), l.begin(), l.end());
+          counts.push_back(l.size());
+        }
+        // All the lines in one stroke, then again with a long line of points far off the
+        // canvas, so that the stroke counts as a dense one whatever the lines hold; then each
+        // line (with those points) stroked over them in a colour of its own, as a comparison
+        // draws its curves.
+        r.stroke(got.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x204060);
+        ref.stroke(want.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x204060);
+        const std::size_t far = 4 * static_cast<std::size_t>(sc.w);
+        points.insert(points.end(), far, fpoint{-1e4, -1e4});
+        counts.push_back(far);
+        r.stroke(got.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x602040);
+        ref.stroke(want.c, sc.clip, points.data(), counts.data(), counts.size(), width, 0x602040);
+        for (std::size_t k = 0; k < sc.lines.size(); ++k) {
+          line l = sc.lines[k];
+          const std::size_t n[] = {l.size(), far};
+          l.insert(l.end(), far, fpoint{-1e4, -1e4});
+          const auto colour = 0x10A030u + static_cast<uint32_t>(k) * 0x301010u;
+          r.stroke(got.c, sc.clip, l.data(), n, 2, width * 0.75, colour);
+          ref.stroke(want.c, sc.clip, l.data(), n, 2, width * 0.75, colour);
+        }
+        for (std::size_t i = 0; i < got.px.size(); ++i)
+          ASSERT_EQ(got.px[i], want.px[i])
+              << sc.name << ", width " << width << (use_wide ? ", wide" : ", SSE2") << ", pixel "
+              << i % static_cast<std::size_t>(sc.w) << "," << i / static_cast<std::size_t>(sc.w);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace aview::plot
