@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "aview/aview.h"
 #include "aview/core/commands.h"
@@ -27,14 +28,20 @@
 
 namespace {
 
-double best_of(int rounds, const std::function<void()>& body) {
-  double best = 1e300;
+// Each round timed; the best is what the body costs, the median what it costs as a rule.
+std::vector<double> times_of(int rounds, const std::function<void()>& body) {
+  std::vector<double> times;
   for (int r = 0; r < rounds; ++r) {
     const double t0 = now_ms();
     body();
-    best = std::min(best, now_ms() - t0);
+    times.push_back(now_ms() - t0);
   }
-  return best;
+  std::sort(times.begin(), times.end());
+  return times;
+}
+
+double best_of(int rounds, const std::function<void()>& body) {
+  return times_of(rounds, body).front();
 }
 
 void pump() {
@@ -172,14 +179,14 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   GetClientRect(plot, &plot_rect);
   const double redraw = best_of(9, [&] { repaint_now(plot); });
   bool in = true;
-  const double zoomed = best_of(9, [&] {
+  const std::vector<double> zoomed = times_of(9, [&] {
     command(frame, in ? aview::cmd_zoom_in : aview::cmd_zoom_out);
     in = !in;
     UpdateWindow(plot);
   });
   // Zoomed in now: a tenth of the view to the side and back (arrow keys), painted.
   bool left = true;
-  const double panned = best_of(9, [&] {
+  const std::vector<double> panned = times_of(9, [&] {
     SendMessageW(plot, WM_KEYDOWN, left ? VK_LEFT : VK_RIGHT, 0);
     left = !left;
     UpdateWindow(plot);
@@ -208,12 +215,12 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   pump();
   std::printf(
       "%d x %-9d%s open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after "
-      "zoom "
-      "%7.2f  pan %7.2f  nearest %6.3f  table page %6.2f  watch look %6.3f  written same %6.3f  "
+      "zoom %7.2f (median %6.2f)  pan %7.2f (median %6.2f)  nearest %6.3f  table page %6.2f  watch "
+      "look %6.3f  written same %6.3f  "
       "changed %7.2f  in Vector %7.2f (painted %7.2f) ms  (view %ldx%ld)\n",
-      rows, points, label, open, watched - filled, shown - watched, first_vector, redraw, zoomed,
-      panned, nearest, scroll, look, same, changed, vector_changed, vector_changed_painted,
-      plot_rect.right, plot_rect.bottom);
+      rows, points, label, open, watched - filled, shown - watched, first_vector, redraw,
+      zoomed.front(), zoomed[4], panned.front(), panned[4], nearest, scroll, look, same, changed,
+      vector_changed, vector_changed_painted, plot_rect.right, plot_rect.bottom);
   std::fflush(stdout);
 }
 
