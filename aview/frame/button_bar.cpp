@@ -284,15 +284,7 @@ LRESULT CALLBACK bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 }  // namespace
 
 bool register_button_bar_class() {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = bar_proc;
-    window_class.hInstance = this_module();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = button_bar_class_name;
-    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
+  static const bool registered = register_window_class(button_bar_class_name, bar_proc);
   return registered;
 }
 

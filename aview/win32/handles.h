@@ -87,6 +87,19 @@ inline HINSTANCE this_module() {
   return module_containing(reinterpret_cast<const void*>(&this_module));
 }
 
+// Registers a window class of this module with the arrow cursor; true also when it was
+// already registered.
+inline bool register_window_class(const wchar_t* name, WNDPROC procedure, UINT style = 0) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = style;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = this_module();
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = name;
+  return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 // Draws through `paint(dc, area)` into an off-screen bitmap, then copies it to `target` in
 // one blit: no flicker.
 template <typename Paint>

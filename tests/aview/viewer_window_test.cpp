@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
@@ -453,17 +454,13 @@ TEST(Table, ATableThatFitsHasNoScrollBar) {
   ASSERT_NE(grid, nullptr);
   RECT client{};
   GetClientRect(grid, &client);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  EXPECT_EQ(GetPixel(dc, client.right - 3, client.bottom / 2), RGB(255, 255, 255));
-  EXPECT_EQ(GetPixel(dc, client.right / 2, client.bottom - 3), RGB(255, 255, 255));
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  aview::dib_surface image;
+  ASSERT_TRUE(image.resize(client.right, client.bottom));
+  SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image.dc()), PRF_CLIENT);
+  GdiFlush();
+  const auto pixel = [&](int x, int y) { return image.bits()[y * client.right + x] & 0xFFFFFF; };
+  EXPECT_EQ(pixel(client.right - 3, client.bottom / 2), 0xFFFFFFu) << "no vertical bar";
+  EXPECT_EQ(pixel(client.right / 2, client.bottom - 3), 0xFFFFFFu) << "no horizontal bar";
   SendMessageW(grid, WM_VSCROLL, SB_BOTTOM, 0);
   EXPECT_EQ(first_in_sight(viewer).row, 0);
 }

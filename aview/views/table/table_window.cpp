@@ -383,16 +383,8 @@ LRESULT CALLBACK table_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace
 
 bool register_table_class() {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.style = CS_HREDRAW | CS_VREDRAW;
-    window_class.lpfnWndProc = table_proc;
-    window_class.hInstance = this_module();
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = table_class_name;
-    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
+  static const bool registered =
+      register_window_class(table_class_name, table_proc, CS_HREDRAW | CS_VREDRAW);
   return registered;
 }
 
