@@ -255,6 +255,20 @@ int most_coverage(double distance, double outer, double inner) {
 
 // Narrows r0 .. r1 to the first and last row whose cell of `column` is below `most`; false if
 // there is none. Reads up to 15 cells past r1.
+// The pixels, from first to last, whose centres lie within `band` of the span between the two
+// positions in `c`, inside [low, high): none when last < first. Clamped so that the low border
+// is not negative, truncation floors.
+void pixels_near(__m128d c, double band, double low, double high, int& first, int& last) {
+  const __m128d swapped = _mm_shuffle_pd(c, c, 1);
+  const double from =
+      std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, low), high);
+  const double to =
+      std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, low - 1), high - 1);
+  first = static_cast<int>(from);
+  first += first < from;
+  last = static_cast<int>(to + 1) - 1;
+}
+
 bool rows_below(const uint8_t* column, int most, int& r0, int& r1) {
   const __m128i floor = _mm_set1_epi8(static_cast<char>(most));
   int first = -1, last = -1;
@@ -305,14 +319,8 @@ __attribute__((noinline)) void rasterizer::columns(fpoint a, fpoint b, double ha
       t = _mm_min_pd(_mm_max_pd(t, zero), one);
       c = _mm_add_pd(vay, _mm_mul_pd(t, vdy));
     }
-    const __m128d swapped = _mm_shuffle_pd(c, c, 1);
-    const double from =
-        std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, top), bottom);
-    const double to =
-        std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, top - 1), bottom - 1);
-    int r0 = static_cast<int>(from);
-    r0 += r0 < from;
-    int r1 = static_cast<int>(to + 1) - 1;
+    int r0 = 0, r1 = 0;
+    pixels_near(c, band, top, bottom, r0, r1);
     if (r1 < r0) continue;
     column_job job;
     if (!dense_) {
@@ -408,15 +416,8 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
                          cy);
   };
   for (int y = y0; y <= y1; ++y) {
-    const __m128d c = x_at(y), swapped = _mm_shuffle_pd(c, c, 1);
-    // Clamped to the clip box, where the left border is not negative: truncation floors.
-    const double from =
-        std::min(std::max(_mm_cvtsd_f64(_mm_min_pd(c, swapped)) - band - 0.5, left), right);
-    const double to =
-        std::min(std::max(_mm_cvtsd_f64(_mm_max_pd(c, swapped)) + band - 0.5, left - 1), right - 1);
-    int x0 = static_cast<int>(from);
-    x0 += x0 < from;
-    const int x1 = static_cast<int>(to + 1) - 1;
+    int x0 = 0, x1 = 0;
+    pixels_near(x_at(y), band, left, right, x0, x1);
     if (x1 < x0) continue;
     uint8_t* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
     const __m128d cy = _mm_set1_pd(y + 0.5);
