@@ -41,6 +41,26 @@ uint64_t run_of_line(const plot_window_state& s, int line) {
   return s.earlier_ids[static_cast<std::size_t>(line) - 1];
 }
 
+// A run's series for a mode, read in place from its table, with the index it builds: made
+// once for every viewer of the name, kept with the run.
+struct run_series final : run_derivation {
+  std::shared_ptr<const array_snapshot> table;
+  plot_series series;
+};
+
+std::shared_ptr<const plot_series> series_of(const earlier_run& run, plot_mode mode) {
+  std::shared_ptr<const run_derivation>& slot = run.derived[static_cast<int>(mode)];
+  auto made = std::static_pointer_cast<const run_series>(slot);
+  if (made == nullptr) {
+    auto fresh = std::make_shared<run_series>();
+    fresh->table = run.table;
+    fresh->series = make_series(*run.table, mode, true);
+    made = fresh;
+    slot = made;
+  }
+  return {made, &made->series};
+}
+
 void after_change(plot_window_state& s, bool refit_view) {
   ++s.behind_key;
   s.cache.forget_lines();
@@ -85,7 +105,7 @@ bool build_earlier(plot_window_state& s) {
     return false;
   s.earlier_series.clear(), s.earlier_ids.clear();
   for (const earlier_run& r : s.earlier->runs) {
-    s.earlier_series.push_back(make_series(r.table, s.mode));
+    s.earlier_series.push_back(series_of(r, s.mode));
     s.earlier_ids.push_back(r.id);
   }
   s.earlier_version = s.earlier->version;
@@ -118,7 +138,7 @@ std::vector<const plot_series*> visible_series(const plot_window_state& s) {
   std::vector<const plot_series*> all{&s.series};
   if (!s.compare) return all;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i)
-    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(&s.earlier_series[i]);
+    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(s.earlier_series[i].get());
   return all;
 }
 
@@ -131,7 +151,7 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
   // Oldest first behind, so that the newer runs lie on top.
   for (std::size_t i = s.earlier_series.size(); i-- > 0;)
     if (!is_hidden(s, s.earlier_ids[i]))
-      in.behind.push_back({&s.earlier_series[i], earlier_run_colour(i + 1)});
+      in.behind.push_back({s.earlier_series[i].get(), earlier_run_colour(i + 1)});
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
     const earlier_run* run = nullptr;
     if (s.earlier)
@@ -150,7 +170,7 @@ std::wstring compare_readout(const plot_window_state& s) {
   std::wstring text;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
     if (is_hidden(s, s.earlier_ids[i])) continue;
-    const plot_series& e = s.earlier_series[i];
+    const plot_series& e = *s.earlier_series[i];
     std::wstring value = L"\u2014";
     if (e.points() > 0 && column >= e.first_column &&
         column - e.first_column < static_cast<int64_t>(e.points())) {

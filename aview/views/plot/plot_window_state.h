@@ -48,11 +48,12 @@ struct plot_window_state {
 
   std::wstring title;  // the array's name, drawn above the plot
   // Earlier runs (plot_compare.h): the shared list of the name, and while comparing their
-  // series for the mode, in the list's order (newest first).
+  // series for the mode, in the list's order (newest first), shared with every viewer of the
+  // name.
   std::shared_ptr<run_list> earlier;
   std::string shown_at;
   bool compare = false;
-  std::vector<plot_series> earlier_series;
+  std::vector<std::shared_ptr<const plot_series>> earlier_series;
   std::vector<uint64_t> earlier_ids;
   uint64_t earlier_version = 0;
   plot_mode earlier_mode = plot_mode::vector;
