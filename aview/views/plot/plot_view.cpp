@@ -161,12 +161,6 @@ class plot_view final : public view {
         return {false, L"The plot cannot be saved in that format."};
     }
   }
-  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
-    if (message != msg_get_plot_legend || !IsWindowVisible(window_)) return false;
-    plot::get_plot_legend(window_, *reinterpret_cast<plot::plot_legend*>(lparam));
-    result = 1;
-    return true;
-  }
 
  private:
   // A remembered scale waits for data that allows it (log needs some y > 0), as in the menu.
