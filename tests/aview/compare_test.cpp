@@ -354,12 +354,12 @@ std::vector<uint32_t> plot_pixels(HWND viewer, RECT& r) {
 
 // Elements written while Vector is on show, seen by the watch's tick: the view follows the
 // elements written, and draws exactly what a viewer opened on the new values draws.
-std::size_t private_bytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+// The memory the process has committed (Wine reports no private bytes apart).
+std::size_t committed_bytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof counters);
-  return counters.PrivateUsage;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
 }
 
 // The runs kept under a name are one copy for the process, whatever number of viewers of the
@@ -377,10 +377,14 @@ TEST(Compare, SixteenViewersOfOneNameShareItsRunsUnderTheCap) {
     command(viewer, aview::cmd_view_vector);
     if (!menu_checked(viewer, aview::cmd_compare)) command(viewer, aview::cmd_compare);
   }
+  // Each viewer draws a run already: what a viewer holds to draw is not counted below.
+  show_and_close(name, 2);
+  for (HWND viewer : aview_test::viewer_windows())
+    RedrawWindow(viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   // Three runs of 2 x 1,000,000 values: three quarters of the cap.
   constexpr int32_t columns = 1000000;
   const std::size_t run_bytes = std::size_t{2} * columns * sizeof(double);
-  const std::size_t before = private_bytes();
+  const std::size_t before = committed_bytes();
   for (double slope : {0.25, -0.25, 0.125}) {
     held_table big(columns);
     for (int32_t j = 1; j <= columns; ++j) big.at(2, j) = slope * j;
@@ -388,12 +392,13 @@ TEST(Compare, SixteenViewersOfOneNameShareItsRunsUnderTheCap) {
   }
   for (HWND viewer : aview_test::viewer_windows())
     RedrawWindow(viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const std::size_t held = private_bytes() - std::min(before, private_bytes());
+  const std::size_t held = committed_bytes() - std::min(before, committed_bytes());
   for (HWND viewer : aview_test::viewer_windows()) {
     const plot_legend legend = legend_of(viewer);
     EXPECT_GE(legend.lines, 4) << "each viewer compares the three runs";
   }
   // The runs once, their index and a spare of one table's size; not 16 copies.
+  ASSERT_GT(before, 0u) << "no figure of the process's memory";
   EXPECT_LT(held, 2 * aview::run_history::max_values * sizeof(double))
       << held / (1 << 20) << " MB for " << 3 * run_bytes / (1 << 20) << " MB of runs";
 }
