@@ -72,7 +72,8 @@ class viewer_session {
 
   // The program frees the library with viewers open (under the loader lock): on the thread
   // of the viewers, their windows close and nothing of the library is left to call back into
-  // it (timers, hooks, the watch). On another thread only the watch ends.
+  // it (timers, hooks, the watch, the spare's work). On another thread, which cannot close
+  // them, only the watch and the work end.
   void unload();
 
   // Compares the block's pages written since the last look (all of it where the block keeps
