@@ -30,7 +30,7 @@ struct described_storage {
   double at(int32_t row, int32_t column) const { return table_element(layout, row, column); }
 };
 
-TEST(RungeTable, EveryTableIsTheOneTheViewerIsShown) {
+TEST(TableWithoutViewer, EveryTableIsTheOneTheViewerIsShown) {
   for (int32_t type : {subdivision_equidistant, subdivision_chebyshev}) {
     for (int32_t degree = 1; degree <= max_degree; ++degree) {
       recording::reset();
@@ -46,7 +46,7 @@ TEST(RungeTable, EveryTableIsTheOneTheViewerIsShown) {
   }
 }
 
-TEST(RungeTable, WritesExactlyTheDescribedCells) {
+TEST(TableWithoutViewer, WritesExactlyTheDescribedCells) {
   described_storage plain(2000, 0, 8, 16);
   ASSERT_TRUE(runge_table(subdivision_equidistant, 10, plain.layout));
   const struct shape {
@@ -71,7 +71,7 @@ TEST(RungeTable, WritesExactlyTheDescribedCells) {
   }
 }
 
-TEST(RungeTable, NoTableForAnInvalidChoice) {
+TEST(TableWithoutViewer, NoTableForAnInvalidChoice) {
   const struct choice {
     int32_t type, degree;
   } choices[] = {{1, 0},  {2, -1}, {1, 51}, {2, INT32_MIN},          {1, INT32_MAX}, {3, 5},
