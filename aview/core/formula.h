@@ -17,7 +17,11 @@
 // Errors name what is wrong and where: "unknown name 'y' at 5" for "1+x*y", "missing ')' at
 // 9" for "1/(1+x^2". The position counts characters (UTF-8 code points) from 1 and is that
 // of the first character of the token where the parser found the fault; the end of the text
-// counts as the character one past its last ("1+" -> "missing value at 3").
+// counts as the character one past its last ("1+" -> "missing value at 3"). The faults:
+// "missing value", "missing operator" (a value right after another: "2x"), "missing '('"
+// after a function, "missing ')'", "unexpected ')'", "unexpected '#'" (the character as
+// typed; "unexpected character" for a control or broken byte), "unknown name 'y'", "number
+// out of range", "too deeply nested", "too long" (at the first character past the limit).
 #pragma once
 
 #include <cstddef>
