@@ -20,6 +20,8 @@
 
 #include <vector>
 
+#include "aview/views/plot/plot_window.h"
+#include "aview/views/table/table_window.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
@@ -931,6 +933,53 @@ TEST(AltKeys, AltLeftGoesBackAndLeavesTheMenuBarAlone) {
     KillTimer(nullptr, timer);
     EXPECT_FALSE(menu_mode_seen) << "the release of Alt opened the menu bar; Alt released first "
                                  << alt_first;
+  }
+}
+
+// A view's keys that are shortcuts live in the command table only: posted to the view's
+// window, as a keystroke arrives, they run the command; the keys the table does not have
+// (arrows, End) stay the view's own.
+TEST(Keys, TheCommandTablesShortcutsReachTheViewWithTheFocus) {
+  using aview::plot::plot_state;
+  held_table table;
+  table.watch_show_name("Keys of the views");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+
+  HWND grid = table_child(viewer);
+  post_key(grid, VK_END);
+  ASSERT_TRUE(pump_until([&] { return aview::table_first_in_sight(grid).row > 0; }));
+  post_key(grid, VK_HOME);
+  EXPECT_TRUE(pump_until([&] { return aview::table_first_in_sight(grid).row == 0; }))
+      << "Home in the table";
+
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  HWND plot = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr);
+  ASSERT_NE(plot, nullptr);
+  double x0 = 0;
+  const struct {
+    WPARAM key;
+    const char* what;
+    bool (*holds)(const plot_state&, double x0);
+  } steps[] = {
+      {VK_OEM_PLUS, "+ zooms in", [](const plot_state& p, double) { return !p.fitted; }},
+      {VK_HOME, "Home fits", [](const plot_state& p, double) { return p.fitted; }},
+      {VK_BACK, "Backspace goes back", [](const plot_state& p, double) { return !p.fitted; }},
+      {VK_LEFT, "Left pans", [](const plot_state& p, double x) { return p.x0 < x; }},
+      {'M', "M shows markers", [](const plot_state& p, double) { return p.markers; }},
+      {'O', "O: log y axis",
+       [](const plot_state& p, double) { return p.scale == aview::plot::y_scale::log; }},
+      {'S', "S: symlog y axis",
+       [](const plot_state& p, double) { return p.scale == aview::plot::y_scale::symlog; }},
+      {'L', "L: linear y axis",
+       [](const plot_state& p, double) { return p.scale == aview::plot::y_scale::linear; }},
+      {'M', "M hides the markers", [](const plot_state& p, double) { return !p.markers; }},
+  };
+  for (const auto& step : steps) {
+    x0 = aview::plot::get_plot_state(plot).x0;
+    post_key(plot, step.key);
+    EXPECT_TRUE(pump_until([&] { return step.holds(aview::plot::get_plot_state(plot), x0); }))
+        << step.what;
   }
 }
 

@@ -184,6 +184,7 @@ void on_wheel(table_state& s, int delta, bool horizontal) {
     scroll_to(s, s.first_row + steps, s.first_column);
 }
 
+// Home is a shortcut of the command table (Fit, which the table takes for its first cell).
 bool on_key(table_state& s, WPARAM key) {
   const RECT client = grid_area(s);
   const int rows_page = visible_rows(s, client);
@@ -213,9 +214,6 @@ bool on_key(table_state& s, WPARAM key) {
         scroll_to(s, s.first_row, s.first_column + columns_page);
       else
         scroll_to(s, s.first_row + rows_page, s.first_column);
-      return true;
-    case VK_HOME:
-      scroll_to(s, 0, 0);
       return true;
     case VK_END:
       scroll_to(s, rows_of(s), columns_of(s));
