@@ -138,7 +138,7 @@ bool set_scale(plot_window_state& s, y_scale scale) {
   if (scale == s.transform.scale) return false;
   follow_moved_values(s);
   const std::vector<const plot_series*> drawn = visible_series(s);
-  y_profile p = profile_y(drawn);
+  value_census p = profile_y(drawn);
   if (scale == y_scale::log && !p.any_positive) return false;
   const bool was_fitted = s.history.current() == s.fitted;
   view_box v = s.history.current();

@@ -29,7 +29,7 @@ struct plot_window_state {
   plot_mode mode = plot_mode::vector;
   plot_series series;
   axis_transform transform;
-  y_profile profile;
+  value_census profile;
   bool markers = false;
   view_history history;
   view_box fitted;              // the fitted view of the current data

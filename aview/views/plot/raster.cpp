@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 
 #if defined(AVIEW_RASTER_WIDE)
-#include <cpuid.h>
+#include "aview/core/cpu_features.h"
 #endif
 
 #include "aview/views/plot/raster_columns.h"
@@ -74,15 +74,7 @@ bool clip_segment(fpoint& a, fpoint& b, double left, double top, double right, d
 
 bool rasterizer::wide_available() {
 #if defined(AVIEW_RASTER_WIDE)
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  // The instructions, and an operating system that saves the 256-bit registers (XCR0).
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  uint32_t low = 0, high = 0;
-  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  if ((low & 0x6) != 0x6) return false;
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  return (b & bit_AVX2) != 0;
+  return read_cpu_features().avx2;
 #else
   return false;
 #endif
