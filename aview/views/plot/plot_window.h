@@ -1,7 +1,7 @@
 // The plot child window of the viewer: Vector and Graph views of an array snapshot, with
 // zoom, pan, view history, linear / log / symmetric-log y axes and the nearest point.
-// The frame window creates it, hands it the data, forwards its commands and shows the
-// status text it sends.
+// The plot view makes it, with the plot's state that the view holds from its own making,
+// and forwards the frame's data and commands; the frame shows the status text it sends.
 //
 // Mouse: wheel zooms about the cursor (Ctrl: x only, Shift: y only); left drag zooms to the
 // rectangle (a thin one zooms one axis); right or middle drag, or Shift + left drag, pans;
