@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -386,6 +387,23 @@ TEST_F(PlotWindow, KeysItDoesNotUseGoToTheParent) {
     EXPECT_NEAR(b.y0 - a.y0, pan.dy * (a.y1 - a.y0), 1e-9 * (a.y1 - a.y0)) << pan.key;
   }
   EXPECT_EQ(w.forwarded_keys.size(), std::size(frame_keys)) << "the arrows are the plot's";
+}
+
+// A view that is not on show takes new data only when shown again; should the snapshot's
+// values move meanwhile (a refresh), it draws them where they are now, never where they
+// were: the old place here holds nothing drawable.
+TEST_F(PlotWindow, ValuesThatMovedAreReadWhereTheyAreNow) {
+  std::vector<double> old_place = std::move(data.values);
+  data.values = old_place;
+  std::fill(old_place.begin(), old_place.end(), nan);
+  const std::vector<uint8_t> moved = plot_window_png(w.plot, 400, 300);
+  HWND fresh = create_plot_window(w.hwnd, 77);
+  ASSERT_NE(fresh, nullptr);
+  set_plot_data(fresh, &data, plot_mode::vector);
+  const std::vector<uint8_t> drawn_anew = plot_window_png(fresh, 400, 300);
+  DestroyWindow(fresh);
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(moved, drawn_anew);
 }
 
 TEST_F(PlotWindow, NewDataKeepsAZoomAndRefitsAFit) {
