@@ -255,7 +255,14 @@ TEST(Views, PlotOptionsOutliveAViewerThatNeverShowedThePlot) {
     HWND viewer = only_viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr), nullptr) << cycle;
-    if (cycle == 2) continue;  // closes with the table on show
+    if (cycle == 2) {
+      // The plot's state is the view's before any window: the Plot menu shows it.
+      EXPECT_TRUE(menu_checked(viewer, aview::cmd_markers));
+      EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
+      EXPECT_EQ(FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr), nullptr)
+          << "asking the state made no window";
+      continue;  // closes with the table on show
+    }
     HWND table_window = FindWindowExW(viewer, nullptr, L"AView110Table", nullptr);
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
     if (cycle == 1) {
