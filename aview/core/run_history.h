@@ -4,6 +4,7 @@
 // viewer of the name reads the same tables, and what its views derive from them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,10 @@
 
 namespace aview {
 
+// The colours a plot draws earlier runs in, as indices into its palette: as many as a name
+// keeps runs, so that no two runs of a name share one.
+inline constexpr std::size_t run_colours = 8;
+
 // What a view derives from a run's table (a plot's curves with their index), made by the
 // first viewer of the name that wants it and read by the others.
 struct run_derivation {
@@ -28,6 +33,9 @@ struct earlier_run {
   std::shared_ptr<const array_snapshot> table;  // never null
   std::string shown_at;  // when it was shown, as its viewer wrote it ("14:02:11")
   std::wstring label;    // typed by the user; empty: none
+  // Below run_colours, chosen when the run is kept and kept with it: of the colours no
+  // other run of the name has, the one given least recently.
+  std::size_t colour = 0;
   // Per kind of derivation, a number of the view's own; goes with the run.
   mutable std::map<int, std::shared_ptr<const run_derivation>> derived;
 };
@@ -38,13 +46,17 @@ struct run_list {
   std::deque<earlier_run> runs;
   std::wstring now_label;
   uint64_t version = 0;  // changes whenever runs are added or forgotten
+  // The id of the run each colour was last given to; 0: never given.
+  std::array<uint64_t, run_colours> colour_given{};
 
   std::size_t values() const;
+  // The colour for a run kept now, besides the runs in the list but the first.
+  std::size_t free_colour() const;
 };
 
 class run_history {
  public:
-  static constexpr std::size_t runs_per_name = 8;
+  static constexpr std::size_t runs_per_name = run_colours;
   static constexpr std::size_t max_names = 64;
   // Doubles in all runs together (64 MB): the oldest runs of any name go first beyond it.
   static constexpr std::size_t max_values = std::size_t{8} << 20;
