@@ -20,10 +20,13 @@ std::wstring role(std::size_t age) {
   return std::to_wstring(age) + L" earlier";
 }
 
-std::wstring line_text(std::size_t age, const std::wstring& label, const std::string& when) {
+// A legend line: the user's label, if any, then what the viewer knows of the run.
+legend_entry line_of(std::size_t age, const std::wstring& label, const std::string& when,
+                     uint32_t colour, bool hidden) {
   std::wstring facts = role(age);
   if (!when.empty()) facts += L", " + from_ascii(when);
-  return label.empty() ? facts : label + L"  (" + facts + L")";
+  if (label.empty()) return {L"", colour, hidden, facts, {}};
+  return {label, colour, hidden, L"  (" + facts + L")", {}};
 }
 
 // The label of a run (0: the table on show), or null when there is nowhere to keep it.
@@ -127,7 +130,7 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
   in.compare = true;
   in.behind_key = s.behind_key;
   const std::wstring now_label = s.earlier ? s.earlier->now_label : std::wstring();
-  in.legend.push_back({line_text(0, now_label, s.shown_at), compare_now_colour(), false});
+  in.legend.push_back(line_of(0, now_label, s.shown_at, compare_now_colour(), false));
   // Oldest first behind, so that the newer runs lie on top.
   for (std::size_t i = s.earlier_series.size(); i-- > 0;)
     if (!is_hidden(s, s.earlier_ids[i]))
@@ -137,9 +140,9 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
     if (s.earlier)
       for (const earlier_run& r : s.earlier->runs)
         if (r.id == s.earlier_ids[i]) run = &r;
-    in.legend.push_back(
-        {line_text(i + 1, run ? run->label : std::wstring(), run ? run->shown_at : std::string()),
-         earlier_run_colour(i + 1), is_hidden(s, s.earlier_ids[i])});
+    in.legend.push_back(line_of(i + 1, run ? run->label : std::wstring(),
+                                run ? run->shown_at : std::string(), earlier_run_colour(i + 1),
+                                is_hidden(s, s.earlier_ids[i])));
   }
 }
 

@@ -1,4 +1,5 @@
-// Margins, ticks, polylines and the legend's place: shared by the painting and the SVG.
+// Margins, ticks, polylines, markers, the legend and every text's place: one layout for every
+// backend.
 #include "aview/views/plot/plot_layout.h"
 
 #include <algorithm>
@@ -197,8 +198,44 @@ bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   c.behind_key = in.behind_key;
   c.lines_compare = in.compare;
   c.layer_valid = false;
+  c.marks_valid = false;
   return true;
 }
+
+namespace {
+
+// The markers of the series on show: the points its polylines keep (thinned per pixel column
+// as they are) inside the plot area, at most one a pixel.
+void prepare_marks(const layout& l, const render_input& in, render_cache& c) {
+  if (!in.markers || c.marks_valid) return;
+  const screen_rect& a = l.map.area;
+  const int x0 = to_pixel(a.left), y0 = to_pixel(a.top);
+  const auto w = static_cast<std::size_t>(std::max(0, to_pixel(a.right) - x0 + 1));
+  const auto h = static_cast<std::size_t>(std::max(0, to_pixel(a.bottom) - y0 + 1));
+  std::vector<uint64_t> taken((w * h + 63) / 64);
+  c.marks.resize(c.lines.size());
+  for (std::size_t k = 0; k < c.lines.size(); ++k) {
+    std::fill(taken.begin(), taken.end(), 0);
+    std::vector<fpoint>& out = c.marks[k];
+    out.clear();
+    auto add = [&](const fpoint& p) {
+      if (!l.map.inside(p.x, p.y)) return;
+      const auto cx = static_cast<std::size_t>(std::clamp<int64_t>(
+          static_cast<int64_t>(std::floor(p.x)) - x0, 0, static_cast<int64_t>(w) - 1));
+      const auto cy = static_cast<std::size_t>(std::clamp<int64_t>(
+          static_cast<int64_t>(std::floor(p.y)) - y0, 0, static_cast<int64_t>(h) - 1));
+      const std::size_t bit = cy * w + cx;
+      if (taken[bit / 64] >> (bit % 64) & 1) return;
+      taken[bit / 64] |= uint64_t{1} << (bit % 64);
+      out.push_back(p);
+    };
+    for (const fpoint& p : c.lines[k].points) add(p);
+    for (const fpoint& p : c.lines[k].singles) add(p);
+  }
+  c.marks_valid = true;
+}
+
+}  // namespace
 
 std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                                       const render_cache& c) {
@@ -207,12 +244,12 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
   std::size_t n = 0;
   for (const run_curves& r : in.behind)
     for (const curve& k : r.series->curves)
-      all.push_back({&c.behind_lines[n++], &r.series->x, &k.y, r.colour, 1.5 * s, false});
+      all.push_back({&c.behind_lines[n++], nullptr, &r.series->x, &k.y, r.colour, 1.5 * s, false});
   const plot_series& ser = *in.series;
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
-    all.push_back({&c.lines[k], &ser.x, &ser.curves[k].y,
-                   in.compare ? compare_now_colour() : curve_colour(k), (in.compare ? 2 : 1.6) * s,
-                   true});
+    all.push_back({&c.lines[k], in.markers && c.marks_valid ? &c.marks[k] : nullptr, &ser.x,
+                   &ser.curves[k].y, in.compare ? compare_now_colour() : curve_colour(k),
+                   (in.compare ? 2 : 1.6) * s, true});
   return all;
 }
 
@@ -223,25 +260,37 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
   } else if (in.series->curves.size() >= 2) {
     const auto& curves = in.series->curves;
     for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
-      b.entries.push_back({L"row " + std::to_wstring(curves[i].row), curve_colour(i), false});
+      b.entries.push_back(
+          {L"", curve_colour(i), false, L"row " + std::to_wstring(curves[i].row), {}});
   }
   if (b.entries.empty()) return b;
   const double s = l.m.s;
-  int widest = 0;
-  {
-    selection f(dc, c.text.get());
-    for (const legend_entry& e : b.entries)
-      widest = std::max(widest, static_cast<int>(text_size(dc, e.text).cx));
-  }
+  const screen_rect& a = l.map.area;
+  const int inset = static_cast<int>(8 * s);
   b.shown = true;
   b.row_h = l.m.text_h + static_cast<int>(2 * s);
   b.sample = static_cast<int>(22 * s), b.pad = static_cast<int>(6 * s);
+  // A label takes at most about 40 characters' room, and every line fits inside the plot.
+  const int room = static_cast<int>(a.right - a.left) - 2 * inset - (b.pad + b.sample + 2 * b.pad);
+  const int label_room = std::min(room, static_cast<int>(300 * s));
+  int widest = 0;
+  {
+    selection f(dc, c.text.get());
+    for (const legend_entry& e : b.entries) {
+      // The note is short and the viewer's: the label gives way first.
+      const int note_w = static_cast<int>(text_size(dc, e.note).cx);
+      placed_text label{
+          fit_text(dc, e.label, std::min(label_room, std::max(room / 3, room - note_w))), 0, 0, {}};
+      const int label_w = static_cast<int>(text_size(dc, label.text).cx);
+      placed_text note{fit_text(dc, e.note, std::max(0, room - label_w)), label_w, 0, {}};
+      widest = std::max(widest, label_w + static_cast<int>(text_size(dc, note.text).cx));
+      b.labels.push_back(std::move(label)), b.notes.push_back(std::move(note));
+    }
+  }
   b.w = b.pad + b.sample + b.pad + widest + b.pad;
   b.h = b.pad + static_cast<int>(b.entries.size()) * b.row_h + b.pad;
   // The corners of the plot area and the middles of its top and bottom edges, in this order
   // of preference; the one over the fewest points of the curves wins.
-  const screen_rect& a = l.map.area;
-  const int inset = static_cast<int>(8 * s);
   const int left = static_cast<int>(a.left) + inset,
             right = static_cast<int>(a.right) - inset - b.w;
   const int top = static_cast<int>(a.top) + inset,
@@ -263,7 +312,32 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
     if (covered < fewest) fewest = covered, b.x0 = p.x, b.y0 = p.y;
     if (covered == 0) break;
   }
+  for (std::size_t i = 0; i < b.entries.size(); ++i) {
+    const RECT r = b.row(i);
+    const text_style style{text_face::label, text_anchor::start, text_line::top,
+                           b.entries[i].hidden ? hidden_text_rgb : plot_text_rgb};
+    const int x = b.x0 + b.pad + b.sample + b.pad, y = r.top + (r.bottom - r.top - l.m.text_h) / 2;
+    b.labels[i].x = x, b.labels[i].y = y, b.labels[i].style = style;
+    b.notes[i].x += x, b.notes[i].y = y, b.notes[i].style = style;
+  }
   return b;
+}
+
+std::wstring fit_text(HDC dc, const std::wstring& s, int most) {
+  // No label is legible past a few hundred characters: the rest is not measured.
+  constexpr std::size_t measured = 2048;
+  const std::wstring head = s.substr(0, measured);
+  if (head.size() == s.size() && text_size(dc, s).cx <= most) return s;
+  const std::wstring ellipsis = L"\u2026";
+  const int room = most - static_cast<int>(text_size(dc, ellipsis).cx);
+  if (room <= 0) return {};
+  INT fit = 0;
+  SIZE size{};
+  GetTextExtentExPointW(dc, head.c_str(), static_cast<int>(head.size()), room, &fit, nullptr,
+                        &size);
+  auto n = static_cast<std::size_t>(std::max(0, fit));
+  if (n > 0 && head[n - 1] >= 0xD800 && head[n - 1] <= 0xDBFF) --n;  // not half a pair
+  return head.substr(0, n) + ellipsis;
 }
 
 std::wstring y_title(const render_input& in) {
@@ -271,6 +345,64 @@ std::wstring y_title(const render_input& in) {
   if (in.transform.scale == y_scale::log) yl += L"  (log)";
   if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
   return yl;
+}
+
+}  // namespace aview::plot
+
+namespace aview::plot {
+
+plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, render_cache& c) {
+  plot_layout p;
+  p.width = width, p.height = height;
+  ensure_fonts(c, in.dpi);
+  p.empty = !in.series || in.series->curves.empty() || in.series->points() == 0;
+  if (p.empty) {
+    p.message = {L"No data to plot",
+                 width / 2,
+                 height / 2,
+                 {text_face::label, text_anchor::middle, text_line::baseline, plot_text_rgb}};
+    return p;
+  }
+  p.frame = compute_layout(dc, in, width, height, c);
+  const layout& l = p.frame;
+  prepare_lines(l, in, c);
+  prepare_marks(l, in, c);
+  p.curves = drawn_curves(l, in, c);
+  const screen_rect& a = l.map.area;
+  p.inside = {static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1, static_cast<int>(a.right),
+              static_cast<int>(a.bottom)};
+  p.legend = place_legend(dc, l, in, c);
+
+  const double s = l.m.s;
+  const int th = l.m.text_h;
+  const text_style right{text_face::label, text_anchor::end, text_line::top, plot_text_rgb};
+  const text_style centred{text_face::label, text_anchor::middle, text_line::top, plot_text_rgb};
+  for (const auto& t : l.y_ticks) {
+    if (!t.major) continue;
+    const int y = to_pixel(l.map.py(t.at));
+    if (y < a.top - 1 || y > a.bottom + 1) continue;
+    p.y_labels.push_back(
+        {with_minus_signs(t.label), static_cast<int>(a.left - 5 * s - 6 * s), y - th / 2, right});
+  }
+  for (const auto& t : l.x_ticks) {
+    if (!t.major) continue;
+    const int x = to_pixel(l.map.px(t.at));
+    if (x < a.left - 1 || x > a.right + 1) continue;
+    p.x_labels.push_back(
+        {with_minus_signs(t.label), x, static_cast<int>(a.bottom + 6 * s + 4 * s), centred});
+  }
+  p.x_title = {with_minus_signs(in.series->x_label), static_cast<int>((a.left + a.right) / 2),
+               static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), centred};
+  p.y_title = {y_title(in),
+               static_cast<int>(10 * s),
+               static_cast<int>((a.top + a.bottom) / 2),
+               {text_face::vertical, text_anchor::middle, text_line::top, plot_text_rgb}};
+  if (in.title)
+    p.title = {in.title,
+               width / 2,
+               static_cast<int>(7 * s),
+               {text_face::title, text_anchor::middle, text_line::top, plot_text_rgb}};
+  return p;
 }
 
 }  // namespace aview::plot
