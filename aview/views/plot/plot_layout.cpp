@@ -278,12 +278,15 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
     selection f(dc, c.text.get());
     for (const legend_entry& e : b.entries) {
       // The note is short and the viewer's: the label gives way first.
-      const int note_w = static_cast<int>(text_size(dc, e.note).cx);
+      int note_w = e.note.empty() ? 0 : static_cast<int>(text_size(dc, e.note).cx), label_w = 0;
       placed_text label{
-          fit_text(dc, e.label, std::min(label_room, std::max(room / 3, room - note_w))), 0, 0, {}};
-      const int label_w = static_cast<int>(text_size(dc, label.text).cx);
-      placed_text note{fit_text(dc, e.note, std::max(0, room - label_w)), label_w, 0, {}};
-      widest = std::max(widest, label_w + static_cast<int>(text_size(dc, note.text).cx));
+          fit_text(dc, e.label, std::min(label_room, std::max(room / 3, room - note_w)), label_w),
+          0,
+          0,
+          {}};
+      placed_text note{e.note, label_w, 0, {}};
+      if (note_w > room - label_w) note.text = fit_text(dc, e.note, room - label_w, note_w);
+      widest = std::max(widest, label_w + note_w);
       b.labels.push_back(std::move(label)), b.notes.push_back(std::move(note));
     }
   }
@@ -323,13 +326,19 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
   return b;
 }
 
-std::wstring fit_text(HDC dc, const std::wstring& s, int most) {
+std::wstring fit_text(HDC dc, const std::wstring& s, int most, int& width) {
+  width = 0;
+  if (s.empty()) return s;
   // No label is legible past a few hundred characters: the rest is not measured.
   constexpr std::size_t measured = 2048;
   const std::wstring head = s.substr(0, measured);
-  if (head.size() == s.size() && text_size(dc, s).cx <= most) return s;
+  if (head.size() == s.size()) {
+    width = static_cast<int>(text_size(dc, s).cx);
+    if (width <= most) return s;
+  }
   const std::wstring ellipsis = L"\u2026";
   const int room = most - static_cast<int>(text_size(dc, ellipsis).cx);
+  width = 0;
   if (room <= 0) return {};
   INT fit = 0;
   SIZE size{};
@@ -337,7 +346,9 @@ std::wstring fit_text(HDC dc, const std::wstring& s, int most) {
                         &size);
   auto n = static_cast<std::size_t>(std::max(0, fit));
   if (n > 0 && head[n - 1] >= 0xD800 && head[n - 1] <= 0xDBFF) --n;  // not half a pair
-  return head.substr(0, n) + ellipsis;
+  const std::wstring cut = head.substr(0, n) + ellipsis;
+  width = static_cast<int>(text_size(dc, cut).cx);
+  return cut;
 }
 
 std::wstring y_title(const render_input& in) {

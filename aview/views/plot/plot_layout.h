@@ -86,8 +86,9 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
 // The y axis' title as drawn.
 std::wstring y_title(const render_input& in);
 
-// `s` as drawn in the selected font in at most `most` pixels: whole, or cut with an ellipsis.
-std::wstring fit_text(HDC dc, const std::wstring& s, int most);
+// `s` as drawn in the selected font in at most `most` pixels: whole, or cut with an ellipsis;
+// `width` its width.
+std::wstring fit_text(HDC dc, const std::wstring& s, int most, int& width);
 
 // Everything one picture places, for draw_plot.
 struct plot_layout {

@@ -11,6 +11,7 @@ raster_renderer::raster_renderer(HDC dc, canvas& cv, render_cache& cache, bool l
 }
 
 raster_renderer::~raster_renderer() {
+  if (font_) SelectObject(dc_, original_font_);
   SetTextAlign(dc_, TA_LEFT | TA_TOP);
   GdiFlush();
 }
@@ -24,12 +25,19 @@ void raster_renderer::text(int x, int y, const std::wstring& s, const text_style
   HFONT font = t.face == text_face::title      ? cache_.title.get()
                : t.face == text_face::vertical ? cache_.vertical.get()
                                                : cache_.text.get();
-  const selection f(dc_, font);
+  // The DC's state changes only where the text's does: most texts share it.
+  if (font != font_) {
+    HGDIOBJ before = SelectObject(dc_, font);
+    if (!font_) original_font_ = before;
+    font_ = font;
+  }
   const UINT along = t.anchor == text_anchor::start    ? TA_LEFT
                      : t.anchor == text_anchor::middle ? TA_CENTER
                                                        : TA_RIGHT;
-  SetTextAlign(dc_, along | (t.line == text_line::top ? TA_TOP : TA_BASELINE));
-  SetTextColor(dc_, RGB(t.colour >> 16 & 0xFF, t.colour >> 8 & 0xFF, t.colour & 0xFF));
+  const UINT align = along | (t.line == text_line::top ? TA_TOP : TA_BASELINE);
+  if (align != align_) SetTextAlign(dc_, align), align_ = align;
+  const COLORREF colour = RGB(t.colour >> 16 & 0xFF, t.colour >> 8 & 0xFF, t.colour & 0xFF);
+  if (colour != colour_) SetTextColor(dc_, colour), colour_ = colour;
   const auto n = static_cast<UINT>(s.size());
   if (clip_.left <= 0 && clip_.top <= 0 && clip_.right >= cv_.width && clip_.bottom >= cv_.height) {
     TextOutW(dc_, x, y, s.c_str(), static_cast<int>(n));

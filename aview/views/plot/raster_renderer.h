@@ -30,6 +30,10 @@ class raster_renderer : public canvas_renderer {
   render_cache& cache_;
   bool layer_fits_;
   bool text_pending_ = false;  // GDI may still hold text not in the pixels
+  HFONT font_ = nullptr;       // selected for text, in place of original_font_
+  HGDIOBJ original_font_ = nullptr;
+  UINT align_ = ~0u;
+  COLORREF colour_ = CLR_INVALID;
 };
 
 }  // namespace aview::plot
