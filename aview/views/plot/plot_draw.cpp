@@ -30,7 +30,7 @@ void draw_curves(renderer& r, const plot_layout& l, const render_input& in) {
     if (lines.points.empty() && lines.singles.empty()) continue;  // nothing of it in view
     const render_group g(r, "curve");
     r.polyline(lines.points.data(), lines.counts.data(), lines.counts.size(),
-               {k.colour, k.width, {}});
+               {k.colour, k.width, k.dash});
     if (!lines.singles.empty())
       r.markers(lines.singles.data(), lines.singles.size(),
                 {marker_shape::disc, k.colour, k.width, 0});

@@ -60,6 +60,7 @@ struct drawn_curve {
   uint32_t colour;
   double width;
   bool on_show;
+  dash_pattern dash;
 };
 // Builds the polylines the cache lacks for this layout; true when they were built anew.
 bool prepare_lines(const layout& l, const render_input& in, render_cache& c);
