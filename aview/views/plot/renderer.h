@@ -18,10 +18,11 @@ struct pixel_rect {
   bool operator==(const pixel_rect&) const = default;
 };
 
-// Dashes of `on` pixels with `off` between, repeating along each polyline from its start.
+// Dashes of `on` pixels with `off` between, repeating along each polyline from its start; a
+// pattern finer than a pixel, or with no dash or no gap, draws solid.
 struct dash_pattern {
   double on = 0, off = 0;
-  bool solid() const { return !(on > 0 && off > 0); }
+  bool solid() const { return !(on > 0 && off > 0 && on + off >= 1); }
 };
 
 struct pen {

@@ -30,6 +30,8 @@ TEST(Dashes, CutAlongEachPolylineFromItsStart) {
       {"each polyline starts anew", {{0, 0}, {5, 0}, {0, 9}, {5, 9}}, {2, 2}, {3, 3}, {3, 3}},
       {"solid: as it is", {{0, 0}, {7, 0}, {7, 7}}, {3}, {}, {14}},
       {"a space to the end", {{0, 0}, {5, 0}}, {2}, {2, 10}, {2}},
+      {"finer than a pixel: solid", {{0, 0}, {10, 0}}, {2}, {0.25, 0.25}, {10}},
+      {"not a number: solid", {{0, 0}, {10, 0}}, {2}, {NAN, 2}, {10}},
   };
   for (const auto& c : cases) {
     polylines out;

@@ -175,6 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     r.stroke(cv, clip, lines.points.data(), lines.counts.data(), lines.counts.size(), stroke,
              0x1F5FBF);
     r.dots(cv, clip, lines.singles.data(), lines.singles.size(), stroke, 0x1F5FBF);
+    // The same dashed, through the renderer.
+    const dash_pattern dash{(in.byte() % 32) / 4.0, (in.byte() % 32) / 4.0};
+    painter.clip({clip.left, clip.top, clip.right, clip.bottom});
+    painter.polyline(lines.points.data(), lines.counts.data(), lines.counts.size(),
+                     {0xD9541E, stroke, dash});
+    painter.clip({0, 0, width, height});
   }
   draw_frame_and_ticks(painter, m, xt, yt, 5, 3);
 
