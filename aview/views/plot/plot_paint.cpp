@@ -73,7 +73,7 @@ bool layer_fits(const render_cache& c, const layout& l, const render_input& in, 
 view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   const plot_layout l = lay_out_plot(dc, in, cv.width, cv.height, c);
   const bool fits = !l.empty && layer_fits(c, l.frame, in, cv.width, cv.height);
-  if (!fits) c.layer_dpi = in.dpi, c.layer_markers = in.markers;
+  if (!fits) c.layer_valid = false, c.layer_dpi = in.dpi, c.layer_markers = in.markers;
   {
     raster_renderer r(dc, cv, c, fits);
     draw_plot(r, l, in);

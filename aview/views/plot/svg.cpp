@@ -24,13 +24,10 @@ std::string render_svg(const render_input& in, int width, int height) {
   if (!dc) return {};
   render_cache c;
   const plot_layout l = lay_out_plot(dc, in, width, height, c);
-  svg_fonts fonts{face_of(dc, c.text.get()), std::round(9.0 * in.dpi / 72),
-                  std::round(10.5 * in.dpi / 72), l.frame.m.text_ascent, l.frame.m.title_ascent};
+  const svg_fonts fonts{face_of(dc, c.text.get()), std::round(9.0 * in.dpi / 72),
+                        std::round(10.5 * in.dpi / 72), l.frame.m.text_ascent,
+                        l.frame.m.title_ascent};
   DeleteDC(dc);
-  if (l.empty) {
-    // No layout measured the fonts: the message stands on its baseline anyway.
-    fonts.label_ascent = fonts.title_ascent = 0;
-  }
   svg_renderer r(width, height, fonts);
   draw_plot(r, l, in);
   return r.finish();
