@@ -79,9 +79,11 @@ svg_renderer::svg_renderer(int width, int height, const svg_fonts& fonts)
     : width_(width), height_(height), fonts_(fonts), clip_{0, 0, width, height} {
   const std::string w = std::to_string(width), h = std::to_string(height);
   out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
-          "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" +
-          xml_text(fonts.face) + ", sans-serif\" font-size=\"" + number(fonts.label_px) + "px\">\n";
+  // Spaces kept: a legend's note starts with the gap after its label.
+  out_ +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" xml:space=\"preserve\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" +
+      xml_text(fonts.face) + ", sans-serif\" font-size=\"" + number(fonts.label_px) + "px\">\n";
 }
 
 std::string svg_renderer::clipped() const {

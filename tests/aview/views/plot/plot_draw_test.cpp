@@ -165,6 +165,7 @@ TEST(SvgOfTheLayout, EveryPlacedElementIsWhereTheLayoutPutIt) {
   ASSERT_EQ(error, L"");
   ASSERT_FALSE(svg.empty());
   EXPECT_EQ(svg.front().name, L"svg");
+  EXPECT_EQ(svg.front().attributes.at(L"space"), L"preserve") << "the gap before a note kept";
   const int ascent = l.frame.m.text_ascent, title_ascent = l.frame.m.title_ascent;
 
   // Texts of a group against the layout's, with where the SVG puts their anchor.
