@@ -179,6 +179,46 @@ bool same_lines(const render_cache& c, const layout& l, const render_input& in) 
          c.lines_compare == in.compare;
 }
 
+namespace {
+
+// Which pixels of a box have been taken, a bit each.
+class pixel_cells {
+ public:
+  explicit pixel_cells(const screen_rect& box)
+      : x0_(to_pixel(std::floor(box.left))),
+        y0_(to_pixel(std::floor(box.top))),
+        w_(std::max(1, to_pixel(std::floor(box.right)) - x0_ + 1)),
+        h_(std::max(1, to_pixel(std::floor(box.bottom)) - y0_ + 1)),
+        bits_((static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) + 63) / 64) {}
+  void clear() { std::fill(bits_.begin(), bits_.end(), 0); }
+  // Takes the pixel of p (the nearest of the box's when outside it): false when taken before.
+  bool take(fpoint p) {
+    const auto at = [](double v, int lo, int n) {
+      return static_cast<std::size_t>(std::clamp<int64_t>(
+          static_cast<int64_t>(to_pixel(std::floor(v))) - lo, 0, static_cast<int64_t>(n) - 1));
+    };
+    const std::size_t bit = at(p.y, y0_, h_) * static_cast<std::size_t>(w_) + at(p.x, x0_, w_);
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    if (bits_[bit / 64] & mask) return false;
+    bits_[bit / 64] |= mask;
+    return true;
+  }
+
+ private:
+  int x0_, y0_, w_, h_;
+  std::vector<uint64_t> bits_;
+};
+
+// Lone points between gaps denser than the columns: one a pixel, which covers the same
+// pixels, so that what is drawn (and an SVG's size) follows the picture.
+void thin_singles(polylines& lines, const screen_rect& box, pixel_cells& cells) {
+  if (static_cast<double>(lines.singles.size()) <= box.right - box.left) return;
+  cells.clear();
+  std::erase_if(lines.singles, [&](const fpoint& p) { return !cells.take(p); });
+}
+
+}  // namespace
+
 bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   if (same_lines(c, l, in)) return false;
   const plot_series& ser = *in.series;
@@ -193,6 +233,11 @@ bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   for (const run_curves& r : in.behind)
     for (std::size_t k = 0; k < r.series->curves.size(); ++k)
       build_curve_polylines(*r.series, k, in.transform, l.map, margin, c.behind_lines[n++]);
+  const screen_rect box{l.map.area.left - margin, l.map.area.top - margin,
+                        l.map.area.right + margin, l.map.area.bottom + margin};
+  pixel_cells cells(box);
+  for (polylines& lines : c.lines) thin_singles(lines, box, cells);
+  for (polylines& lines : c.behind_lines) thin_singles(lines, box, cells);
   c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
   c.lines_margin = margin;
   c.behind_key = in.behind_key;
@@ -208,26 +253,14 @@ namespace {
 // as they are) inside the plot area, at most one a pixel.
 void prepare_marks(const layout& l, const render_input& in, render_cache& c) {
   if (!in.markers || c.marks_valid) return;
-  const screen_rect& a = l.map.area;
-  const int x0 = to_pixel(a.left), y0 = to_pixel(a.top);
-  const auto w = static_cast<std::size_t>(std::max(0, to_pixel(a.right) - x0 + 1));
-  const auto h = static_cast<std::size_t>(std::max(0, to_pixel(a.bottom) - y0 + 1));
-  std::vector<uint64_t> taken((w * h + 63) / 64);
+  pixel_cells cells(l.map.area);
   c.marks.resize(c.lines.size());
   for (std::size_t k = 0; k < c.lines.size(); ++k) {
-    std::fill(taken.begin(), taken.end(), 0);
+    cells.clear();
     std::vector<fpoint>& out = c.marks[k];
     out.clear();
     auto add = [&](const fpoint& p) {
-      if (!l.map.inside(p.x, p.y)) return;
-      const auto cx = static_cast<std::size_t>(std::clamp<int64_t>(
-          static_cast<int64_t>(std::floor(p.x)) - x0, 0, static_cast<int64_t>(w) - 1));
-      const auto cy = static_cast<std::size_t>(std::clamp<int64_t>(
-          static_cast<int64_t>(std::floor(p.y)) - y0, 0, static_cast<int64_t>(h) - 1));
-      const std::size_t bit = cy * w + cx;
-      if (taken[bit / 64] >> (bit % 64) & 1) return;
-      taken[bit / 64] |= uint64_t{1} << (bit % 64);
-      out.push_back(p);
+      if (l.map.inside(p.x, p.y) && cells.take(p)) out.push_back(p);
     };
     for (const fpoint& p : c.lines[k].points) add(p);
     for (const fpoint& p : c.lines[k].singles) add(p);

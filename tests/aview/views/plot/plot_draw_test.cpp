@@ -274,27 +274,37 @@ TEST(Markers, ADenseCurveDrawsNoMoreMarkersThanItsColumnsHold) {
 
 TEST(Markers, AnSvgOfMillionsOfPointsIsAsLargeAsThePicture) {
   const int width = 900, height = 500;
-  // Two rows of five million: the Graph view draws both.
-  array_snapshot a;
-  a.name = "huge";
-  a.rows = 2;
-  a.columns = 5000000;
-  a.values.resize(2 * static_cast<std::size_t>(a.columns));
-  for (std::size_t j = 0; j < static_cast<std::size_t>(a.columns); ++j)
-    a.values[2 * j] = std::sin(j * 1e-4), a.values[2 * j + 1] = std::cos(j * 3e-5) * 2;
-  const plot_series s = make_series(a, plot_mode::graph);
-  render_input in;
-  in.series = &s;
-  in.view = fit_view(s, in.transform);
-  in.markers = true;
-  const std::string svg = render_svg(in, width, height);
-  // A few bytes a marker and a path point, some per pixel column and curve.
-  EXPECT_LT(svg.size(), 2u * 1024 * 1024);
-  std::wstring error;
-  std::size_t circles = 0;
-  for (const element& e : read_svg(svg, error)) circles += e.name == L"circle" && e.in(L"markers");
-  EXPECT_EQ(error, L"");
-  EXPECT_GT(circles, 2u * 600) << "markers on both curves";
+  const struct {
+    const char* what;
+    bool gaps;  // every other value missing: lone points between gaps
+  } cases[] = {{"two smooth rows", false}, {"every other value missing", true}};
+  for (const auto& c : cases) {
+    // Two rows of five million: the Graph view draws both.
+    array_snapshot a;
+    a.name = "huge";
+    a.rows = 2;
+    a.columns = 5000000;
+    a.values.resize(2 * static_cast<std::size_t>(a.columns));
+    for (std::size_t j = 0; j < static_cast<std::size_t>(a.columns); ++j) {
+      const bool missing = c.gaps && j % 2 == 1;
+      a.values[2 * j] = missing ? NAN : std::sin(static_cast<double>(j) * 1e-5);
+      a.values[2 * j + 1] = missing ? NAN : std::cos(static_cast<double>(j) * 3e-6) * 2;
+    }
+    const plot_series s = make_series(a, plot_mode::graph);
+    render_input in;
+    in.series = &s;
+    in.view = fit_view(s, in.transform);
+    in.markers = true;
+    const std::string svg = render_svg(in, width, height);
+    // A few bytes a marker and a path point, some per pixel column and curve.
+    EXPECT_LT(svg.size(), 2u * 1024 * 1024) << c.what;
+    std::wstring error;
+    std::size_t circles = 0;
+    for (const element& e : read_svg(svg, error))
+      circles += e.name == L"circle" && e.in(L"markers");
+    EXPECT_EQ(error, L"") << c.what;
+    EXPECT_GT(circles, 2u * 600) << c.what << ": markers on both curves";
+  }
 }
 
 TEST(LegendLabels, ALongLabelIsCutAndItsLegendStaysInsideThePlot) {
