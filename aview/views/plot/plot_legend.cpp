@@ -6,6 +6,20 @@
 #include "aview/views/plot/plot_layout.h"
 
 namespace aview::plot {
+namespace {
+
+// A label without the characters that set a direction for what follows (embeddings,
+// overrides, isolates): its letters give it its direction, and GDI, which measures those
+// characters as nothing but draws some as a space, draws it as wide as it was measured.
+std::wstring without_direction_controls(const std::wstring& s) {
+  std::wstring out = s;
+  std::erase_if(out, [](wchar_t ch) {
+    return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069);
+  });
+  return out;
+}
+
+}  // namespace
 
 legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {
   legend_box b;
@@ -33,11 +47,11 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
     for (const legend_entry& e : b.entries) {
       // The note is short and the viewer's: the label gives way first.
       int note_w = e.note.empty() ? 0 : static_cast<int>(text_size(dc, e.note).cx), label_w = 0;
-      placed_text label{
-          fit_text(dc, e.label, std::min(label_room, std::max(room / 3, room - note_w)), label_w),
-          0,
-          0,
-          {}};
+      placed_text label{fit_text(dc, without_direction_controls(e.label),
+                                 std::min(label_room, std::max(room / 3, room - note_w)), label_w),
+                        0,
+                        0,
+                        {}};
       placed_text note{e.note, label_w, 0, {}};
       if (note_w > room - label_w) note.text = fit_text(dc, e.note, room - label_w, note_w);
       widest = std::max(widest, label_w + note_w);

@@ -331,8 +331,10 @@ TEST(LegendLabels, ALongLabelIsCutAndItsLegendStaysInsideThePlot) {
 }
 
 // Which pixels of line `i`'s note are ink (darker than any grid line or curve under the
-// legend's veil), from the note's start to the legend's right edge.
-std::vector<bool> note_ink(const render_input& in, int width, int height, std::size_t i) {
+// legend's veil), from the note's start to its end, a row after another;
+// `columns` says how many a row.
+std::vector<bool> note_ink(const render_input& in, int width, int height, std::size_t i,
+                           int& columns) {
   render_cache cache;
   const plot_layout l = lay_out(in, width, height, cache);
   dib_surface image;
@@ -341,32 +343,66 @@ std::vector<bool> note_ink(const render_input& in, int width, int height, std::s
   render_plot(image.dc(), RECT{0, 0, width, height}, in, painted);
   GdiFlush();
   const placed_text& note = l.legend.notes[i];
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const selection font(dc, cache.text.get());
+    columns = static_cast<int>(text_size(dc, note.text).cx);
+    DeleteDC(dc);
+  }
   std::vector<bool> out;
   for (int y = note.y; y < note.y + l.frame.m.text_h; ++y)
-    for (int x = note.x; x < l.legend.x0 + l.legend.w - l.legend.pad; ++x) {
+    for (int x = note.x; x < note.x + columns; ++x) {
       const uint32_t p = image.bits()[y * width + x];
       out.push_back((p & 0xFF) < 0xC0 || (p >> 8 & 0xFF) < 0xC0 || (p >> 16 & 0xFF) < 0xC0);
     }
   return out;
 }
 
-TEST(LegendLabels, AnOverrideInALabelDoesNotReachTheNoteAfterIt) {
-  compared plain, overridden;
-  plain.in.title = overridden.in.title = nullptr;
-  plain.in.legend[0].label = L"abc";
-  overridden.in.legend[0].label = L"abc\x202E";  // right-to-left override, never closed
+TEST(LegendLabels, ALabelsDirectionDoesNotReachTheNoteAfterIt) {
   const int width = 820, height = 520;
-  const std::vector<bool> ink = note_ink(plain.in, width, height, 0);
+  compared plain;
+  plain.in.title = nullptr;
+  plain.in.legend[0].label = L"abc";
+  int columns = 0;
+  const std::vector<bool> ink = note_ink(plain.in, width, height, 0, columns);
   EXPECT_GT(std::count(ink.begin(), ink.end(), true), 50) << "the note is drawn";
-  EXPECT_EQ(ink, note_ink(overridden.in, width, height, 0))
-      << "the note reads the same after either label";
-  // In SVG the note is text of its own.
-  std::wstring error;
-  const std::vector<element> svg = read_svg(render_svg(overridden.in, width, height), error);
-  const std::vector<const element*> legend = texts_in(svg, L"legend-text");
-  ASSERT_GE(legend.size(), 2u);
-  EXPECT_EQ(legend[0]->text, L"abc\x202E");
-  EXPECT_EQ(legend[1]->text, L"  (now, 12:00:00)");
+  const struct {
+    const char* what;
+    const wchar_t* label;
+    const wchar_t* in_svg;
+  } cases[] = {
+      {"a right-to-left override, never closed", L"abc\x202E", L"abc"},
+      {"an override in the middle",
+       L"abc\x202E"
+       L"def",
+       L"abcdef"},
+      {"an isolate, never closed",
+       L"\x2067"
+       L"abc",
+       L"abc"},
+      {"Hebrew letters", L"\x05D0\x05D1\x05D2 abc", L"\x05D0\x05D1\x05D2 abc"},
+  };
+  for (const auto& c : cases) {
+    compared with;
+    with.in.title = nullptr;
+    with.in.legend[0].label = c.label;
+    int n = 0;
+    const std::vector<bool> got = note_ink(with.in, width, height, 0, n);
+    EXPECT_EQ(n, columns) << c.what;
+    EXPECT_EQ(got, ink) << c.what << ": the note reads the same after any label";
+    // The note's two spaces stay bare: the label ends where it was measured to.
+    for (std::size_t k = 0; k < got.size(); ++k)
+      if (static_cast<int>(k) % n < 4) {
+        EXPECT_FALSE(got[k]) << c.what << ": ink at " << k;
+      }
+    // In SVG the note is text of its own.
+    std::wstring error;
+    const std::vector<element> svg = read_svg(render_svg(with.in, width, height), error);
+    const std::vector<const element*> legend = texts_in(svg, L"legend-text");
+    ASSERT_GE(legend.size(), 2u) << c.what;
+    EXPECT_EQ(legend[0]->text, c.in_svg) << c.what;
+    EXPECT_EQ(legend[1]->text, L"  (now, 12:00:00)") << c.what;
+  }
 }
 
 }  // namespace
