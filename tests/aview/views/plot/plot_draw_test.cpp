@@ -146,10 +146,10 @@ struct compared {
   compared() {
     in.series = &now;
     in.compare = true;
-    in.behind = {{&oldest, earlier_run_colour(2)}, {&before, earlier_run_colour(1)}};
+    in.behind = {{&oldest, run_colour(1)}, {&before, run_colour(0)}};
     in.legend = {{L"Equidistant nodes", compare_now_colour(), false, L"  (now, 12:00:00)", {}},
-                 {L"", earlier_run_colour(1), false, L"previous, 11:59:00", {}},
-                 {L"Chebyshev <nodes>", earlier_run_colour(2), true, L"  (2 earlier)", {}}};
+                 {L"", run_colour(0), false, L"previous, 11:59:00", {}},
+                 {L"Chebyshev <nodes>", run_colour(1), true, L"  (2 earlier)", {}}};
     in.view = fit_view(std::vector<const plot_series*>{&now, &before, &oldest}, in.transform);
     in.title = L"p(x) & \"f\"";
   }
