@@ -81,6 +81,7 @@ file_kind read_settings_file(const std::wstring& path, std::string& text) {
       !ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
     return file_kind::foreign;
   text.resize(read);
+  if (text.empty()) return file_kind::missing;  // nothing in it to keep
   return is_settings_text(text) ? file_kind::ours : file_kind::foreign;
 }
 

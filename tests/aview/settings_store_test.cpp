@@ -207,6 +207,15 @@ TEST(SettingsStore, AFileEditedInNotepadKeepsItsNames) {
             std::string(aview::settings_header) + "\n");
 }
 
+// An empty file holds nothing to lose (a user emptied it to start afresh): it is replaced.
+TEST(SettingsStore, AnEmptyFileIsReplaced) {
+  scratch_folder folder;
+  const std::wstring path = folder.path + L"\\settings.txt";
+  write_bytes(path, "");
+  ASSERT_TRUE(aview::save_settings(path, {{"Runge", {}}}));
+  ASSERT_EQ(aview::load_settings(path).size(), 1u);
+}
+
 // A device's name as the settings file: nothing opened, read or written.
 TEST(SettingsStore, ADevicesNameIsNoSettingsFile) {
   for (const wchar_t* path : {L"NUL", L"C:\\nul.txt", L"C:\\somewhere\\Aux.txt", L"\\\\.\\nul"}) {
