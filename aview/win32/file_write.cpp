@@ -45,6 +45,10 @@ class temporary_file {
   temporary_file& operator=(const temporary_file&) = delete;
   ~temporary_file() {
     if (handle_ == INVALID_HANDLE_VALUE) return;
+    // Emptied first: where removal by handle goes by the old path after all (Wine), a file
+    // left in a moved folder at least holds no space.
+    FILE_END_OF_FILE_INFO empty{};
+    if (!kept_) SetFileInformationByHandle(handle_, FileEndOfFileInfo, &empty, sizeof empty);
     FILE_DISPOSITION_INFO remove{};
     remove.DeleteFile = TRUE;
     const bool removing =

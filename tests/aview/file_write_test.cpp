@@ -170,26 +170,36 @@ bool under_wine() {
 
 // The folder moved while the file was written: the rename fails, and the temporary file,
 // now elsewhere, goes by its handle, not by the path it had. Windows itself refuses to move a
-// folder with a file open in it; then the save fails as any other and leaves nothing.
+// folder with a file open in it; then the save fails as any other and leaves nothing. Wine
+// moves it, and removes a file on close by the path it was opened with: there the file must
+// at least be left empty, not holding what was written.
 TEST_F(FileWrite, AFailedSaveInAMovedFolderLeavesNothingBehind) {
-  if (under_wine()) GTEST_SKIP() << "Wine removes a file on close by the path it was opened with";
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
   const std::wstring folder = std::wstring(base) + L"aview_moved_" +
                               std::to_wstring(GetCurrentProcessId()),
                      moved = folder + L"_moved";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::string block(1 << 20, 'x');
   const aview::write_outcome outcome =
       aview::write_file_replacing(folder + L"\\table.csv", [&](aview::file_sink& sink) {
-        return sink.write("x,y\r\n", 5) && MoveFileW(folder.c_str(), moved.c_str());
+        return sink.write(block.data(), block.size()) && MoveFileW(folder.c_str(), moved.c_str());
       });
   EXPECT_FALSE(outcome);
   const std::wstring now =
       GetFileAttributesW(moved.c_str()) != INVALID_FILE_ATTRIBUTES ? moved : folder;
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((now + L"\\*.tmp").c_str(), &found);
-  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file stayed behind";
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  HANDLE search = FindFirstFileW((now + L"\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (!under_wine()) ADD_FAILURE() << "left behind: " << testing::PrintToString(name);
+    EXPECT_EQ(found.nFileSizeLow, 0u)
+        << "left behind with its bytes: " << testing::PrintToString(name);
+    DeleteFileW((now + L"\\" + name).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
   EXPECT_TRUE(RemoveDirectoryW(now.c_str()));
 }
 
