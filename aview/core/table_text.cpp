@@ -1,6 +1,7 @@
 // The table as text, for the clipboard and CSV files, written in blocks.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "aview/core/number_format.h"
@@ -90,10 +91,12 @@ bool write_table_text(const array_snapshot& snapshot, char separator, int digits
 
 std::size_t least_table_text_bytes(const array_snapshot& snapshot) {
   if (snapshot.rows == 0 || snapshot.columns == 0) return 0;
-  // A separator and a digit per value, an index and a line end per line.
-  const auto rows = static_cast<std::size_t>(snapshot.rows);
-  const auto columns = static_cast<std::size_t>(snapshot.columns);
-  return 2 * rows * columns + 3 * (std::min(rows, columns) + 1);
+  // A separator and a digit per value, an index and a line end per line; counted in 64 bits,
+  // which two int32 extents cannot overflow, then held to what a size_t can say.
+  const auto rows = static_cast<uint64_t>(snapshot.rows);
+  const auto columns = static_cast<uint64_t>(snapshot.columns);
+  const uint64_t bytes = 2 * rows * columns + 3 * (std::min(rows, columns) + 1);
+  return static_cast<std::size_t>(std::min<uint64_t>(bytes, SIZE_MAX));
 }
 
 std::string table_text(const array_snapshot& snapshot, char separator, int digits,
