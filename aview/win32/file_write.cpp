@@ -108,9 +108,11 @@ std::wstring why_not_a_file(const std::wstring& path) {
   if (const std::wstring device = device_named_by(path); !device.empty())
     return device + L" is the name of a device, not of a file; choose another name.";
   WIN32_FILE_ATTRIBUTE_DATA found{};
-  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found) &&
-      (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0)
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) return {};
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0)
     return L"It is a device, not a file; choose another name.";
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return L"It is a folder, not a file; choose another name.";
   return {};
 }
 
@@ -120,8 +122,7 @@ write_outcome write_file_replacing(const std::wstring& path,
   if (const std::wstring why = why_not_a_file(path); !why.empty()) return {false, why};
   // Windows will not rename over a read-only file; say so before writing anything.
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return failed(ERROR_ACCESS_DENIED);
   // Beside the target, so that the rename stays on one volume.
   temporary_file temporary(path);

@@ -38,8 +38,8 @@ class file_sink {
   DWORD error_ = ERROR_SUCCESS;
 };
 
-// Why `path` is no file's name (a device's name such as AUX.csv, or a device), in words for
-// the user; empty when it is one. Nothing is opened to find out.
+// Why `path` is no file's name (a device's name such as AUX.csv, a device, a folder), in
+// words for the user; empty when it is one. Nothing is opened to find out.
 std::wstring why_not_a_file(const std::wstring& path);
 
 // Every file the viewer writes goes through here: `fill` writes a temporary file in the

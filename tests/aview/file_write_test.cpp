@@ -91,17 +91,20 @@ TEST_F(FileWrite, AWriterThatFailsMidwayLeavesTheOldFileAndNoTemporaryFile) {
   }
 }
 
-TEST_F(FileWrite, ARefusedTargetStaysAsItWasAndTheErrorIsTheSystemsText) {
+TEST_F(FileWrite, ARefusedTargetStaysAsItWasAndTheErrorSaysWhy) {
   const std::wstring read_only = path(L"read-only.csv");
   put(read_only, "kept");
   ASSERT_TRUE(SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_READONLY));
   const std::wstring folder_in_the_way = path(L"folder.csv");
   ASSERT_TRUE(CreateDirectoryW(folder_in_the_way.c_str(), nullptr));
-  for (const std::wstring& target : {read_only, folder_in_the_way}) {
-    const aview::write_outcome outcome = aview::write_file(target, "new", 3);
-    EXPECT_FALSE(outcome) << testing::PrintToString(target);
-    EXPECT_EQ(outcome.error, aview::error_text(ERROR_ACCESS_DENIED));
-  }
+  const aview::write_outcome refused = aview::write_file(read_only, "new", 3);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error, aview::error_text(ERROR_ACCESS_DENIED));
+  // A folder is no file: said so, not "Access denied".
+  const aview::write_outcome folder = aview::write_file(folder_in_the_way, "new", 3);
+  EXPECT_FALSE(folder);
+  EXPECT_NE(folder.error.find(L"folder"), std::wstring::npos)
+      << testing::PrintToString(folder.error);
   EXPECT_EQ(contents(read_only), "kept");
   EXPECT_EQ(names().size(), 2u) << "no temporary file beside them";
   RemoveDirectoryW(folder_in_the_way.c_str());
