@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aview/views/plot/plot_window.h"
+#include "aview/views/plot/png.h"
 #include "aview/win32/dib_surface.h"
 #include "interp/interp.h"
 
