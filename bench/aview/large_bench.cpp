@@ -24,6 +24,7 @@
 #include "aview/core/commands.h"
 #include "aview/frame/frame_window.h"
 #include "aview/frame/messages.h"
+#include "aview/probe.h"
 #include "bench/clock.h"
 
 namespace {
@@ -217,7 +218,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   request.path = svg_path.c_str();
   request.format = L"svg";
   const double t_svg = now_ms();
-  SendMessageW(frame, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request));
+  aview_probe()->save_as(frame, request);
   const double svg_ms = now_ms() - t_svg;
   WIN32_FILE_ATTRIBUTE_DATA svg_file{};
   GetFileAttributesExW(svg_path.c_str(), GetFileExInfoStandard, &svg_file);
