@@ -82,6 +82,10 @@ class plot_view final : public view {
         return {true, plot.compare};
       case cmd_clear_runs:
         return {plot.earlier_runs > 0, false};
+      case cmd_reference_formula:
+        return {plot.formula_possible, false};
+      case cmd_error_view:
+        return {plot.formula_possible && plot.has_formula, plot.error_view};
       default:
         return {};
     }
@@ -100,6 +104,12 @@ class plot_view final : public view {
     options["y"] = plot.scale == y_scale::log      ? "log"
                    : plot.scale == y_scale::symlog ? "symlog"
                                                    : "linear";
+    const std::string formula =
+        window_ != nullptr ? plot::plot_formula(window_) : waiting("formula");
+    if (!formula.empty()) {
+      options["formula"] = formula;
+      options["error"] = plot.error_view ? "1" : "0";
+    }
   }
   void take_options(const std::map<std::string, std::string>& options) override {
     if (window_ == nullptr) {
@@ -116,6 +126,11 @@ class plot_view final : public view {
       if ((found->second == "1" && !compare) || (found->second == "0" && compare))
         plot::run_plot_command(window_, cmd_compare);
     }
+    if (const auto found = options.find("formula"); found != options.end())
+      plot::set_plot_formula(window_, found->second);
+    if (const auto found = options.find("error"); found != options.end())
+      if ((found->second == "1") != plot::get_plot_state(window_).error_view)
+        plot::run_plot_command(window_, cmd_error_view);
     if (const auto found = options.find("y"); found != options.end()) {
       const command_id scale = found->second == "log"      ? cmd_y_log
                                : found->second == "symlog" ? cmd_y_symlog
@@ -136,10 +151,14 @@ class plot_view final : public view {
     return copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy);
   }
   std::vector<save_format> save_formats() const override {
-    return {{L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures},
-            {L"PNG picture, 2\u00d7 the pixels (slides)", L"png", png_2x, save_folder::pictures},
-            {L"PNG picture, 3\u00d7 the pixels (print)", L"png", png_3x, save_folder::pictures},
-            {L"SVG drawing of the plot", L"svg", svg_drawing, save_folder::pictures}};
+    std::vector<save_format> formats{
+        {L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures},
+        {L"PNG picture, 2\u00d7 the pixels (slides)", L"png", png_2x, save_folder::pictures},
+        {L"PNG picture, 3\u00d7 the pixels (print)", L"png", png_3x, save_folder::pictures},
+        {L"SVG drawing of the plot", L"svg", svg_drawing, save_folder::pictures}};
+    if (current_state().error_view)
+      formats.push_back({L"CSV table with the error", L"csv", error_csv, save_folder::documents});
+    return formats;
   }
   write_outcome save(const std::wstring& path, int format) const override {
     const SIZE size = client_size();
@@ -156,6 +175,11 @@ class plot_view final : public view {
         const std::string svg = plot::plot_window_svg(window_, size.cx, size.cy);
         if (svg.empty()) return {false, L"The drawing could not be made."};
         return write_file(path, svg.data(), svg.size());
+      }
+      case error_csv: {
+        const std::string csv = plot::plot_window_error_csv(window_);
+        if (csv.empty()) return {false, L"There is no error to save."};
+        return write_file(path, csv.data(), csv.size());
       }
       default:
         return {false, L"The plot cannot be saved in that format."};
@@ -177,7 +201,12 @@ class plot_view final : public view {
   }
 
   // The ids of save_formats().
-  static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3;
+  static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3,
+                       error_csv = 4;
+  std::string waiting(const char* key) const {
+    const auto found = waiting_options_.find(key);
+    return found != waiting_options_.end() ? found->second : std::string();
+  }
 
   // What a view without its window yet reports: a new plot's state, with the options it
   // was given.
@@ -193,6 +222,9 @@ class plot_view final : public view {
                    : found->second == "symlog" ? y_scale::symlog
                                                : y_scale::linear;
     plot.earlier_runs = runs_ != nullptr ? runs_->runs.size() : 0;
+    plot.formula_possible = mode_ == plot::plot_mode::vector;
+    plot.has_formula = plot.formula_possible && !waiting("formula").empty();
+    plot.error_view = plot.has_formula && waiting("error") == "1";
     return plot;
   }
 

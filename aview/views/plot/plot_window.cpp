@@ -271,6 +271,9 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     case msg_end_label:
       end_label(*s, w != 0);
       return 0;
+    case msg_end_formula:
+      end_formula_box(*s, w != 0);
+      return 0;
     case WM_MOUSEWHEEL:
       on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));
       return 0;
@@ -364,6 +367,9 @@ plot_state get_plot_state(HWND plot) {
   r.fitted = v == s->fitted;
   r.compare = s->compare;
   r.earlier_runs = s->earlier ? s->earlier->runs.size() : 0;
+  r.formula_possible = formula_allowed(*s);
+  r.has_formula = s->reference.f.has_value();
+  r.error_view = s->reference.error_view;
   r.x0 = v.x0, r.x1 = v.x1;
   r.y0 = s->transform.inverse(v.y0), r.y1 = s->transform.inverse(v.y1);
   const screen_rect& a = s->mapping.area;

@@ -24,13 +24,14 @@ plot_window_state* state_of(HWND hwnd) {
 
 render_input input_of(const plot_window_state& s) {
   render_input in;
-  in.series = &s.series;
+  in.series = &shown_series(s, s.transform.scale);
   in.transform = s.transform;
   in.view = s.history.current();
   in.markers = s.markers;
   in.dpi = s.dpi;
   if (!s.title.empty()) in.title = s.title.c_str();
   add_compare_input(s, in);
+  add_reference_input(s, in);
   return in;
 }
 
@@ -55,6 +56,7 @@ void notify_status(plot_window_state& s) {
   n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
   n.header.code = plot_notify_status;
   std::wstring text;
+  const plot_series& shown = shown_series(s, s.transform.scale);
   if (s.cursor_inside && s.mapping_valid) {
     n.cursor_inside = true;
     n.cursor_x = s.mapping.x_at(s.cursor.x);
@@ -65,8 +67,8 @@ void notify_status(plot_window_state& s) {
       n.has_nearest = true;
       n.column = s.series.column(s.nearest.point);
       n.row = s.series.curves[s.nearest.curve].row;
-      n.x = s.series.x[s.nearest.point];
-      n.y = s.series.curves[s.nearest.curve].y[s.nearest.point];
+      n.x = shown.x[s.nearest.point];
+      n.y = shown.curves[s.nearest.curve].y[s.nearest.point];
       text += L"      nearest: column " + std::to_wstring(n.column);
       if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
       text +=
@@ -84,6 +86,7 @@ void notify_status(plot_window_state& s) {
            (s.profile.not_positive == 1 ? L" value \u2264 0 left out.   "
                                         : L" values \u2264 0 left out.   ") +
            text;
+  if (s.mapping_valid) text = error_status_prefix(s) + text;
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
 }
@@ -91,7 +94,8 @@ void notify_status(plot_window_state& s) {
 void refresh_nearest(plot_window_state& s) {
   s.nearest = {};
   if (s.cursor_inside && s.mapping_valid && s.mapping.inside(s.cursor.x, s.cursor.y))
-    s.nearest = find_nearest(s.series, s.transform, s.mapping, s.cursor.x, s.cursor.y);
+    s.nearest = find_nearest(shown_series(s, s.transform.scale), s.transform, s.mapping, s.cursor.x,
+                             s.cursor.y);
 }
 
 void changed(plot_window_state& s) {
@@ -127,7 +131,7 @@ void refit_keeping_zoom(plot_window_state& s, bool keep_zoom) {
 
 bool set_scale(plot_window_state& s, y_scale scale) {
   if (scale == s.transform.scale) return false;
-  const std::vector<const plot_series*> drawn = visible_series(s);
+  const std::vector<const plot_series*> drawn = visible_series(s, scale);
   y_profile p = profile_y(drawn);
   if (scale == y_scale::log && !p.any_positive) return false;
   const bool was_fitted = s.history.current() == s.fitted;
@@ -180,6 +184,12 @@ bool run_command(plot_window_state& s, command_id command) {
     case cmd_compare:
       set_compare(s, !s.compare);
       return true;
+    case cmd_reference_formula:
+      if (!formula_allowed(s)) return false;
+      open_formula_box(s);
+      return true;
+    case cmd_error_view:
+      return set_error_view(s, !s.reference.error_view);
     default:  // not the plot's
       return false;
   }
