@@ -78,6 +78,7 @@ bool set_formula(plot_window_state& s, std::string_view text) {
   if (blank(text)) {
     const bool had = s.reference.f.has_value();
     s.reference.f.reset();
+    s.reference.error_view = false;
     s.reference.errors.clear();
     if (had) redraw(s);
     return true;
@@ -99,7 +100,7 @@ bool set_error_view(plot_window_state& s, bool on) {
 }
 
 void open_formula_box(plot_window_state& s) {
-  if (!formula_allowed(s)) return;
+  if (!formula_allowed(s) || s.hwnd == nullptr) return;
   if (s.reference.box) end_formula_box(s, false);
   if (s.label_edit) end_label(s, true);
   const int gap = MulDiv(6, s.dpi, 96);
@@ -125,7 +126,6 @@ void end_formula_box(plot_window_state& s, bool keep) {
   if (keep && formula_problem(text).empty()) {
     const std::string bytes = utf8_of(text);
     set_formula(s, bytes);
-    if (!s.reference.f) s.reference.error_view = false;
   }
   changed(s);  // the status text tells the frame, whose commands follow
 }
@@ -167,27 +167,9 @@ std::wstring error_status_prefix(const plot_window_state& s) {
   return text.empty() ? text : text + L"      ";
 }
 
-std::string plot_formula(HWND plot) {
-  const plot_window_state* s = state_of(plot);
-  return s && s->reference.f ? s->reference.f->text() : std::string();
-}
-
-bool set_plot_formula(HWND plot, const std::string& text) {
-  plot_window_state* s = state_of(plot);
-  if (!s || !set_formula(*s, text)) return false;
-  if (!s->reference.f) s->reference.error_view = false;
-  return true;
-}
-
-HWND plot_formula_box(HWND plot) {
-  const plot_window_state* s = state_of(plot);
-  return s ? s->reference.box : nullptr;
-}
-
-std::string plot_window_error_csv(HWND plot) {
-  const plot_window_state* s = state_of(plot);
-  if (!s || !s->reference.f || s->data == nullptr || !formula_allowed(*s)) return {};
-  return error_csv_text(*s->data, *s->reference.f);
+std::string error_csv(const plot_window_state& s) {
+  if (!s.reference.f || s.data == nullptr || !formula_allowed(s)) return {};
+  return error_csv_text(*s.data, *s.reference.f);
 }
 
 }  // namespace aview::plot

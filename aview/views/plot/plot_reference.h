@@ -55,5 +55,7 @@ void add_reference_input(const plot_window_state& s, render_input& in);
 largest_error current_largest(const plot_window_state& s);
 // Before the hover readout in the error view: "max |error| 1.91563 at x = ...   ".
 std::wstring error_status_prefix(const plot_window_state& s);
+// The error view's table as CSV (error_csv.h); empty without a formula or data.
+std::string error_csv(const plot_window_state& s);
 
 }  // namespace aview::plot

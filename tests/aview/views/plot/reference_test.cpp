@@ -190,7 +190,7 @@ TEST(ErrorSeries, IsYMinusFAtEachPointAndItsSizeOnALogAxis) {
     EXPECT_TRUE(same(m.curves[0].y[i], std::abs(y[i] - runge(x[i])))) << i;
   // Two exact zeros (x = -2 and x = 3) are what the log axis leaves out and counts; the
   // NaN is a gap, not a value.
-  const y_profile p = profile_y(m);
+  const value_census p = profile_y(m);
   EXPECT_EQ(p.not_positive, 2u);
   EXPECT_TRUE(p.any_positive);
   axis_transform log;
