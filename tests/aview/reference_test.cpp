@@ -8,9 +8,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "aview/views/plot/plot_view.h"
+#include "aview/views/plot/plot_window.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
@@ -209,6 +211,65 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     EXPECT_EQ(item(viewer, aview::cmd_error_view), (menu_item{false, false}));
     EXPECT_EQ(hover_status(viewer).find(L"max |error|"), std::wstring::npos);
   }
+}
+
+// The legend as the plot draws it now.
+aview::plot::plot_legend legend_of(HWND viewer) {
+  aview::plot::plot_legend legend;
+  RedrawWindow(shown_plot(viewer), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SendMessageW(viewer, aview::msg_get_plot_legend, 0, reinterpret_cast<LPARAM>(&legend));
+  return legend;
+}
+
+bool ends_with(const std::wstring& s, const std::wstring& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(ReferenceFormula, EveryRunHasItsLargestErrorAndItsErrorCurve) {
+  const std::string name = "Formula runs";
+  {
+    held_table earlier;  // row 2 is a quarter of the column
+    for (int32_t j = 1; j <= 1000; ++j) earlier.at(2, j) = 0.25 * j;
+    earlier.watch_show_name(name);
+  }
+  held_table now;  // row 2 is half the column: f itself
+  now.watch_show_name(name);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  command(viewer, aview::cmd_compare);
+  command(viewer, aview::cmd_reference_formula);
+  HWND box = box_of(viewer);
+  ASSERT_NE(box, nullptr);
+  SetWindowTextW(box, L"x/2");
+  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
+
+  // No error anywhere on the table on show: the first point of equal ones. The earlier run's
+  // largest, a quarter of the last column, is at its end.
+  const aview::plot::plot_legend legend = legend_of(viewer);
+  ASSERT_EQ(legend.lines, 2);
+  EXPECT_TRUE(ends_with(legend.line[0].text, L"   max 0 at x = 1")) << legend.line[0].text;
+  EXPECT_TRUE(ends_with(legend.line[1].text, L"   max 250 at x = 1000")) << legend.line[1].text;
+
+  // The error view draws the earlier run's errors too: the readout gives them at the column.
+  command(viewer, aview::cmd_error_view);
+  std::wstring status = hover_status(viewer);
+  EXPECT_EQ(status.rfind(L"max |error| 0 at x = 1      ", 0), 0u) << status;
+  const std::size_t at = status.find(L"nearest: column ");
+  ASSERT_NE(at, std::wstring::npos) << status;
+  const int column = _wtoi(status.c_str() + at + 16);
+  wchar_t expected[64];
+  std::swprintf(expected, 64, L"previous: %g", -0.25 * column);
+  EXPECT_NE(status.find(expected), std::wstring::npos) << status << "\nwanted " << expected;
+
+  // On the log axis the table on show's errors are all exact zeros: left out and counted.
+  command(viewer, aview::cmd_y_log);
+  EXPECT_TRUE(item(viewer, aview::cmd_y_log).checked);
+  status = hover_status(viewer);
+  EXPECT_EQ(
+      status.rfind(L"max |error| 0 at x = 1      Log axis: 1000 values \u2264 0 left out.", 0), 0u)
+      << status;
 }
 
 }  // namespace

@@ -140,6 +140,10 @@ const plot_series& shown_earlier(const plot_window_state& s, std::size_t i, y_sc
   return s.reference.errors.shown(earlier_key(s, i), s.earlier_series[i], *s.reference.f, scale);
 }
 
+bool log_possible(const plot_window_state& s) {
+  return s.profile.any_positive || (showing_errors(s) && s.profile.any_negative);
+}
+
 void add_reference_input(const plot_window_state& s, render_input& in) {
   if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return;
   if (showing_errors(s)) in.title = s.reference.title.c_str();

@@ -48,6 +48,9 @@ void end_formula_box(plot_window_state& s, bool keep);
 // earlier_series: the data, or in the error view its errors on the axis `scale`.
 const plot_series& shown_series(const plot_window_state& s, y_scale scale);
 const plot_series& shown_earlier(const plot_window_state& s, std::size_t index, y_scale scale);
+// Whether a log axis has anything to show: some y > 0, or in the error view some error that
+// is not zero (the log axis draws their sizes).
+bool log_possible(const plot_window_state& s);
 // The error view's title, and each legend line's largest error after its text.
 void add_reference_input(const plot_window_state& s, render_input& in);
 // The largest error of the table on show over its curves (the first curve on a tie), or

@@ -236,7 +236,7 @@ plot_state report(const plot_window_state& s) {
   r.markers = s.markers;
   r.can_back = s.history.can_back();
   r.can_forward = s.history.can_forward();
-  r.log_possible = s.profile.any_positive;
+  r.log_possible = log_possible(s);
   r.symlog_suggested = suggest_symlog(s.profile);
   const view_box& v = s.history.current();
   r.fitted = v == s.fitted;
