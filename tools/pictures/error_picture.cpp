@@ -93,6 +93,8 @@ bool type_formula(HWND viewer, const wchar_t* text) {
 
 int wmain(int argc, wchar_t** argv) {
   set_fp_environment();
+  // The commands below toggle: nothing remembered for the name from an earlier start.
+  SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", L"-");
   const std::wstring dir = argc > 1 ? argv[1] : L".";
   { shown_table earlier(subdivision_equidistant, 10); }
   shown_table now(subdivision_chebyshev, 10);
