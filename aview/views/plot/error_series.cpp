@@ -15,10 +15,11 @@ constexpr std::size_t block = 4096;  // x and f(x) of a block stay in the first 
 series_values own_x(const series_values& x) {
   if (x.counted() || x.empty())
     return x.counted() ? series_values::counting(x.front(), x.size()) : series_values{};
-  std::vector<double> held(x.size());
+  std::vector<double> held;
+  held.reserve(x.size());
   const double* at = x.data();
   const std::size_t stride = x.stride();
-  for (std::size_t i = 0; i < held.size(); ++i) held[i] = at[i * stride];
+  for (std::size_t i = 0; i < x.size(); ++i) held.push_back(at[i * stride]);
   return x.known_rising() ? series_values::rising(std::move(held)) : series_values(std::move(held));
 }
 
@@ -32,29 +33,32 @@ plot_series error_series(const plot_series& s, const formula& f,
   e.x_label = s.x_label;
   e.y_label = "error to f(x) = " + f.text();
   const std::size_t n = s.points();
+  // Appended a block at a time: memory filled once, not zeroed first.
   std::vector<std::vector<double>> errors(s.curves.size());
-  for (std::vector<double>& v : errors) v.resize(n);
+  for (std::vector<double>& v : errors) v.reserve(n);
   largest.assign(s.curves.size(), {});
-  double xs[block], fx[block];
+  double xs[block], fx[block], out[block];
   for (std::size_t from = 0; from < n; from += block) {
     const std::size_t count = std::min(block, n - from);
     for (std::size_t i = 0; i < count; ++i) xs[i] = e.x[from + i];
     f.evaluate({xs, count}, {fx, count});
     for (std::size_t k = 0; k < s.curves.size(); ++k) {
       const series_values& y = s.curves[k].y;
-      double* out = errors[k].data() + from;
+      // The curve's values where they lie (a row of the snapshot, one every `stride`).
+      const std::size_t have = y.size() > from ? std::min(count, y.size() - from) : 0;
+      const double* at = y.data();
+      const std::size_t stride = y.stride();
+      for (std::size_t i = 0; i < count; ++i) {
+        const double v = i >= have ? nan : at != nullptr ? at[(from + i) * stride] : y[from + i];
+        const double d = v - fx[i];
+        out[i] = std::isfinite(d) && std::isfinite(xs[i]) ? d : nan;
+      }
       largest_error& best = largest[k];
       for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t p = from + i;
-        const double d = p < y.size() ? y[p] - fx[i] : nan;
-        if (!std::isfinite(d) || !std::isfinite(xs[i])) {
-          out[i] = nan;
-          continue;
-        }
-        out[i] = d;
-        const double a = std::abs(d);
-        if (!best.found || a > best.value) best = {true, p, xs[i], a};
+        const double a = std::abs(out[i]);
+        if (a > best.value || (!best.found && a == a)) best = {true, from + i, xs[i], a};
       }
+      errors[k].insert(errors[k].end(), out, out + count);
     }
   }
   for (std::size_t k = 0; k < s.curves.size(); ++k)
