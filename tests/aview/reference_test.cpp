@@ -13,6 +13,8 @@
 
 #include "aview/views/plot/plot_view.h"
 #include "aview/views/plot/plot_window.h"
+#include "aview/views/plot/reference_curve.h"
+#include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
@@ -221,6 +223,20 @@ aview::plot::plot_legend legend_of(HWND viewer) {
   return legend;
 }
 
+// How many pixels of the plot have exactly this colour, as the window draws it.
+int pixels_of(HWND viewer, uint32_t colour) {
+  HWND plot = shown_plot(viewer);
+  RECT r{};
+  GetClientRect(plot, &r);
+  aview::dib_surface image;
+  if (!image.resize(r.right, r.bottom)) return -1;
+  SendMessageW(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image.dc()), PRF_CLIENT);
+  GdiFlush();
+  int n = 0;
+  for (int i = 0; i < r.right * r.bottom; ++i) n += (image.bits()[i] & 0xFFFFFF) == colour;
+  return n;
+}
+
 bool ends_with(const std::wstring& s, const std::wstring& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -247,13 +263,21 @@ TEST(ReferenceFormula, EveryRunHasItsLargestErrorAndItsErrorCurve) {
 
   // No error anywhere on the table on show: the first point of equal ones. The earlier run's
   // largest, a quarter of the last column, is at its end.
+  // The formula's own line after the runs'.
   const aview::plot::plot_legend legend = legend_of(viewer);
-  ASSERT_EQ(legend.lines, 2);
+  ASSERT_EQ(legend.lines, 3);
+  EXPECT_EQ(std::wstring(legend.line[2].text), L"f(x) = x/2");
+  EXPECT_EQ(legend.line[2].colour, aview::plot::reference_colour);
+  // Dashed over the curves: about half of its length drawn.
+  EXPECT_GT(pixels_of(viewer, aview::plot::reference_colour), 200);
   EXPECT_TRUE(ends_with(legend.line[0].text, L"   max 0 at x = 1")) << legend.line[0].text;
   EXPECT_TRUE(ends_with(legend.line[1].text, L"   max 250 at x = 1000")) << legend.line[1].text;
 
   // The error view draws the earlier run's errors too: the readout gives them at the column.
+  // The formula itself is not drawn there.
   command(viewer, aview::cmd_error_view);
+  EXPECT_EQ(legend_of(viewer).lines, 2);
+  EXPECT_LT(pixels_of(viewer, aview::plot::reference_colour), 20) << "the legend's sample only";
   std::wstring status = hover_status(viewer);
   EXPECT_EQ(status.rfind(L"max |error| 0 at x = 1      ", 0), 0u) << status;
   const std::size_t at = status.find(L"nearest: column ");

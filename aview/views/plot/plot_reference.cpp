@@ -4,6 +4,7 @@
 
 #include "aview/views/plot/error_csv.h"
 #include "aview/views/plot/plot_compare.h"
+#include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_window_state.h"
 #include "aview/win32/line_box.h"
 
@@ -146,7 +147,33 @@ bool log_possible(const plot_window_state& s) {
 
 void add_reference_input(const plot_window_state& s, render_input& in) {
   if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return;
-  if (showing_errors(s)) in.title = s.reference.title.c_str();
+  const double scale = in.dpi / 96.0;
+  if (showing_errors(s)) {
+    in.title = s.reference.title.c_str();
+  } else {
+    in.reference = &*s.reference.f;
+  }
+  if (in.legend.empty()) {
+    // Alone: a line for each curve of the table on show, with its largest error.
+    const error_cache::entry& e = s.reference.errors.of(current_key(s), s.series, *s.reference.f);
+    for (std::size_t k = 0; k < s.series.curves.size() && k < e.largest.size(); ++k) {
+      std::wstring note = L"row " + std::to_wstring(s.series.curves[k].row);
+      const std::wstring numbers = largest_error_text(e.largest[k]);
+      if (!numbers.empty()) note += L"   " + numbers;
+      in.legend.push_back({L"", curve_colour(k), false, note, {}});
+    }
+  } else {
+    add_run_numbers(s, in);
+  }
+  if (in.reference != nullptr)
+    in.legend.push_back({reference_legend_text(in.reference->text()),
+                         reference_colour,
+                         false,
+                         L"",
+                         {reference_dash_on * scale, reference_dash_off * scale}});
+}
+
+void add_run_numbers(const plot_window_state& s, render_input& in) {
   // The legend's lines while comparing: the table on show, then the runs newest first.
   for (std::size_t line = 0; line < in.legend.size(); ++line) {
     const bool now = line == 0;
@@ -156,7 +183,7 @@ void add_reference_input(const plot_window_state& s, render_input& in) {
             : s.reference.errors.of(earlier_key(s, line - 1), s.earlier_series[line - 1],
                                     *s.reference.f);
     const std::wstring numbers = largest_error_text(largest_of(e));
-    if (!numbers.empty()) in.legend[line].text += L"   " + numbers;
+    if (!numbers.empty()) in.legend[line].note += L"   " + numbers;
   }
 }
 

@@ -51,8 +51,11 @@ const plot_series& shown_earlier(const plot_window_state& s, std::size_t index, 
 // Whether a log axis has anything to show: some y > 0, or in the error view some error that
 // is not zero (the log axis draws their sizes).
 bool log_possible(const plot_window_state& s);
-// The error view's title, and each legend line's largest error after its text.
+// The formula's curve and legend line (not in the error view), the error view's title, and
+// each legend line's largest error after its text; alone, a legend line per curve.
 void add_reference_input(const plot_window_state& s, render_input& in);
+// Each compared run's largest error after its legend line.
+void add_run_numbers(const plot_window_state& s, render_input& in);
 // The largest error of the table on show over its curves (the first curve on a tie), or
 // none without a formula.
 largest_error current_largest(const plot_window_state& s);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ class reference_curve {
   std::size_t columns_ = 0;
   bool valid_ = false;
 };
+
+// How it is drawn: a dark grey apart from every run's colour, dashed, thinner than the
+// curve on show; lengths in pixels at 96 DPI.
+inline constexpr uint32_t reference_colour = 0x5A5A5A;
+inline constexpr double reference_width = 1.5, reference_dash_on = 7, reference_dash_off = 4;
 
 // The legend's name for it: "f(x) = 1/(1+x^2)".
 std::wstring reference_legend_text(std::string_view formula_text);
