@@ -100,15 +100,16 @@ wine_session_start() {
   mkdir -p "$dir"
   wine_use "$dir/wineprefix" "$arch"
   export WINEDEBUG=-all
-  for n in $(seq 91 250); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and names it: no race with other sessions that start.
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$dir/display" </dev/null \
+    >"$dir/xvfb.log" 2>&1 &
   wine_session_xvfb_pid=$!
-  if ! wine_session_wait_for 20 test -e "/tmp/.X11-unix/X$n"; then
-    echo "wine-session: Xvfb did not start on :$n" >&2
+  if ! wine_session_wait_for 20 grep -q . "$dir/display"; then
+    echo "wine-session: Xvfb did not start (see $dir/xvfb.log)" >&2
     return 1
   fi
+  n=$(head -n 1 "$dir/display")
   export DISPLAY=":$n"
   if [ -n "$wm" ]; then
     "$wm" </dev/null >"$dir/$wm.log" 2>&1 &
