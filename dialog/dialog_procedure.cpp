@@ -145,8 +145,11 @@ HWND create_dialog_window(dialog_state& state, HWND owner) {
 void end_window_later(dialog_state& state) {
   HWND window = state.window;
   if (window == nullptr) return;
-  on_destroy(state);
-  if (state.link != nullptr) state.link->state = nullptr;
+  // A released record's window reaches nothing already.
+  if (window_link* link = state.link; link != nullptr && link->state == &state) {
+    on_destroy(state);
+    link->state = nullptr;
+  }
   state.link = nullptr;  // the window frees the link when it goes
   if (!PostMessageW(window, end_message(), 0, 0)) DestroyWindow(window);
 }

@@ -51,11 +51,12 @@ wine_prefix_ready() {
   mkdir -p "$WINEPREFIX"
   # Makes the prefix when it is new (half a minute), else returns at once.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || return 1
-  # This Wine looks for the fonts it ships in a folder that does not exist, so without them in
+  # Debian's Wine looks for the fonts it ships under a path it cannot open, so without them in
   # the prefix the caption buttons come out as the letters of their Marlett codes and every
-  # face falls back to a wider one. Linked in, they are found as on Windows.
+  # face falls back to a wider one. Linked in, they are found as on Windows; a font the prefix
+  # has already stays.
   if [ -d "$wine_fonts" ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; then
-    ln -sf "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    ln -s "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
   fi
   settings="$WINEPREFIX/runge-settings.reg"
   # The dialog templates' Microsoft Sans Serif is metric compatible with MS Sans Serif, which
