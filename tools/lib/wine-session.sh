@@ -56,7 +56,7 @@ wine_prefix_ready() {
   # face falls back to a wider one. Linked in, they are found as on Windows; a font the prefix
   # has already stays.
   if [ -d "$wine_fonts" ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; then
-    ln -s "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+    ln -s "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
   settings="$WINEPREFIX/runge-settings.reg"
   # The dialog templates' Microsoft Sans Serif is metric compatible with MS Sans Serif, which
