@@ -1,7 +1,10 @@
 #include "app/runtime_error.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -57,7 +60,49 @@ void append_row(char (&text)[runtime_error_text_capacity], int32_t& used, const 
   append(text, used, "%s", "\r\n");
 }
 
+// Where the parameter list of a demangled function name opens: the bracket that matches
+// the last closing one before any " [clone ...]" suffix; what follows it is a qualifier.
+// The whole length for a name with no parameter list.
+size_t name_end(const char* demangled) {
+  const char* clone = std::strstr(demangled, " [clone ");
+  size_t end = clone != nullptr ? static_cast<size_t>(clone - demangled) : std::strlen(demangled);
+  size_t close = end;
+  while (close > 0 && demangled[close - 1] != ')') --close;
+  if (close == 0) return end;
+  int32_t depth = 0;
+  for (size_t k = close; k > 0; --k) {
+    if (demangled[k - 1] == ')') ++depth;
+    if (demangled[k - 1] == '(' && --depth == 0) return k - 1;
+  }
+  return end;
+}
+
 }  // namespace
+
+void name_routine_from_symbol(const char* symbol, traceback_frame& frame) {
+  std::snprintf(frame.routine, sizeof frame.routine, "%s", symbol);
+  if (std::strncmp(symbol, "_Z", 2) != 0) return;
+  int status = -1;
+  // The runtime allocates the text; this runs once, on the way to the end of the process.
+  char* demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+  if (status == 0 && demangled != nullptr) {
+    const size_t end = name_end(demangled);
+    // The anonymous namespace is left out: the column is narrow.
+    constexpr char anonymous[] = "(anonymous namespace)::";
+    constexpr size_t anonymous_length = sizeof anonymous - 1;
+    size_t used = 0;
+    for (size_t k = 0; k < end && used + 1 < sizeof frame.routine;) {
+      if (std::strncmp(demangled + k, anonymous, anonymous_length) == 0 &&
+          k + anonymous_length <= end) {
+        k += anonymous_length;
+        continue;
+      }
+      frame.routine[used++] = demangled[k++];
+    }
+    frame.routine[used] = '\0';
+  }
+  std::free(demangled);
+}
 
 void format_runtime_error(const char* first_line, const traceback_frame* walked,
                           const int32_t& count, char (&text)[runtime_error_text_capacity]) {

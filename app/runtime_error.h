@@ -28,6 +28,11 @@ struct traceback_frame {
 void format_runtime_error(const char* first_line, const traceback_frame* frames,
                           const int32_t& count, char (&text)[runtime_error_text_capacity]);
 
+// The Routine column's text for a symbol-table name: a C++ name demangled, without its
+// parameter list, qualifiers, clone suffix or anonymous namespace ("_Z16degree_from_textRA256_c"
+// -> "degree_from_text"); any other name as it is. Cut to fit the frame.
+void name_routine_from_symbol(const char* symbol, traceback_frame& frame);
+
 // Shows the input conversion error and ends the process with its status. Nothing of the
 // program runs after it.
 [[noreturn]] void report_input_conversion_error();

@@ -160,48 +160,6 @@ bool read_at(const mapped_file& file, size_t offset, T& value) {
   return true;
 }
 
-// "_Z16degree_from_textRA256_c" -> "degree_from_text", "_ZN12_GLOBAL__N_14stepEv" ->
-// "step": plain and nested names only, the parameter list left out. Anything
-// else stays as it is.
-void demangle_name(const char* mangled, char* to, size_t capacity) {
-  copy_text(to, capacity, mangled);
-  if (std::strncmp(mangled, "_Z", 2) != 0) return;
-  const char* p = mangled + 2;
-  const bool nested = *p == 'N';
-  if (nested) {
-    ++p;
-    while (*p == 'r' || *p == 'V' || *p == 'K') ++p;
-  }
-  char name[96] = "";
-  size_t used = 0;
-  do {
-    if (*p == 'S' && p[1] == 't') {
-      p += 2;
-      copy_text(name + used, sizeof name - used, "std::");
-      used = std::strlen(name);
-      continue;
-    }
-    if (*p < '0' || *p > '9') return;
-    size_t length = 0;
-    while (*p >= '0' && *p <= '9') length = length * 10 + static_cast<size_t>(*p++ - '0');
-    if (length == 0 || std::strlen(p) < length) return;
-    if (used > 0 && name[used - 1] != ':') {
-      copy_text(name + used, sizeof name - used, "::");
-      used = std::strlen(name);
-    }
-    // The anonymous namespace is left out: the column is narrow.
-    const bool anonymous = length > 10 && std::strncmp(p, "_GLOBAL__N", 10) == 0;
-    const int written = anonymous ? 0
-                                  : std::snprintf(name + used, sizeof name - used, "%.*s",
-                                                  static_cast<int>(length), p);
-    if (written < 0) return;
-    used = std::strlen(name);
-    p += length;
-  } while (nested && *p != 'E' && *p != '\0');
-  if (nested && *p != 'E') return;
-  copy_text(to, capacity, name);
-}
-
 // The nearest function symbol at or before the address, in the section that holds it.
 void name_from_symbol_table(traceback_frame& frame, HMODULE module, const char* path,
                             uintptr_t address) {
@@ -273,7 +231,7 @@ void name_from_symbol_table(traceback_frame& frame, HMODULE module, const char* 
   if (at != nullptr && at[1] != '\0' && std::strspn(at + 1, "0123456789") == std::strlen(at + 1))
     *at = '\0';
 #endif
-  demangle_name(name, frame.routine, sizeof frame.routine);
+  name_routine_from_symbol(name, frame);
 }
 
 // A test hook: RUNGE_TRACEBACK_DBGHELP=0 leaves dbghelp out, as on Windows, where it reads

@@ -132,13 +132,18 @@ double evaluation_step_seconds() {
   return chain_step_seconds([](int32_t count) { return evaluation_chain(1.5, 0.5, 1.0, count); });
 }
 
+// The plot table's storage, column by column, as the viewer would hand it out.
+alignas(16) double plot_table[2 * grid_points];
+
 void table(benchmark::State& state, int32_t type, int32_t path) {
   const auto n = static_cast<int32_t>(state.range(0));
   const int32_t used = newton_use_path(path);
+  const table_layout layout = {reinterpret_cast<uintptr_t>(plot_table), -24, 8, 16};
   double best = 1e30;
   for (auto _ : state) {
     const double start = now();
-    runge_experiment(type, n);
+    runge_table(type, n, layout);
+    benchmark::DoNotOptimize(plot_table);
     best = std::min(best, now() - start);
   }
   const double reference = reference_seconds(used, n);

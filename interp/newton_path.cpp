@@ -1,8 +1,7 @@
 #include "interp/newton_path.h"
 
+#include "interp/cpu_features.h"
 #include "interp/newton_kernels.h"
-
-#include <cpuid.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,30 +15,11 @@ int32_t current_path = -1;
 int32_t full_width_pays = -1;
 #endif
 
-// The state components the operating system saves on a context switch (XCR0).
-uint64_t saved_state() {
-  uint32_t low = 0;
-  uint32_t high = 0;
-  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (static_cast<uint64_t>(high) << 32) | low;
-}
-
 bool cpu_supports(const int32_t& path) {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  if (path == newton_path_sse2) return (d & bit_SSE2) != 0;
-  // Wider registers need the instructions and an OS that saves the registers.
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  const uint64_t state = saved_state();
-  const uint64_t xmm_ymm = 0x6;
-  if ((state & xmm_ymm) != xmm_ymm) return false;
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  if (path == newton_path_avx2) return (b & bit_AVX2) != 0;
-  // Opmask, upper halves of ZMM0-15 and ZMM16-31: saved for either width, since the
-  // 256-bit path uses the masks and registers 16-31.
-  const uint64_t zmm = 0xE0;
-  if (path == newton_path_avx512 || path == newton_path_avx512vl)
-    return (b & bit_AVX512F) != 0 && (b & bit_AVX512VL) != 0 && (state & zmm) == zmm;
+  const cpu_features cpu = read_cpu_features();
+  if (path == newton_path_sse2) return cpu.sse2;
+  if (path == newton_path_avx2) return cpu.avx2;
+  if (path == newton_path_avx512 || path == newton_path_avx512vl) return cpu.avx512;
   return false;
 }
 

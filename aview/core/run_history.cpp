@@ -10,6 +10,15 @@ std::size_t run_list::values() const {
   return n;
 }
 
+std::size_t run_list::free_colour() const {
+  std::array<bool, run_colours> taken{};
+  for (std::size_t i = 1; i < runs.size(); ++i) taken[runs[i].colour % run_colours] = true;
+  std::size_t best = run_colours;
+  for (std::size_t k = 0; k < run_colours; ++k)
+    if (!taken[k] && (best == run_colours || colour_given[k] < colour_given[best])) best = k;
+  return best == run_colours ? 0 : best;
+}
+
 std::shared_ptr<run_list> run_history::list(const std::string& name) {
   if (name.empty()) return nullptr;
   auto found = names_.find(name);
@@ -41,6 +50,10 @@ void run_history::keep(const array_snapshot& table, const std::string& shown_at)
   run.label = std::move(label);
   runs->runs.push_front(std::move(run));
   if (runs->runs.size() > runs_per_name) runs->runs.resize(runs_per_name);
+  // Chosen once the oldest run is gone, so that its colour is free again.
+  earlier_run& kept = runs->runs.front();
+  kept.colour = runs->free_colour();
+  runs->colour_given[kept.colour] = kept.id;
   ++runs->version;
   drop_oldest_beyond_limit();
 }

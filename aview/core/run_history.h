@@ -3,6 +3,7 @@
 // name, in names and in the values of all runs together.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -14,11 +15,18 @@
 
 namespace aview {
 
+// The colours a plot draws earlier runs in, as indices into its palette: as many as a name
+// keeps runs, so that no two runs of a name share one.
+inline constexpr std::size_t run_colours = 8;
+
 struct earlier_run {
   uint64_t id = 0;  // unique within the process, never reused
   array_snapshot table;
   std::string shown_at;  // when it was shown, as its viewer wrote it ("14:02:11")
   std::wstring label;    // typed by the user; empty: none
+  // Below run_colours, chosen when the run is kept and kept with it: of the colours no
+  // other run of the name has, the one given least recently.
+  std::size_t colour = 0;
 };
 
 // The runs kept under one name, newest first, and the label typed for the table on show,
@@ -27,13 +35,17 @@ struct run_list {
   std::deque<earlier_run> runs;
   std::wstring now_label;
   uint64_t version = 0;  // changes whenever runs are added or forgotten
+  // The id of the run each colour was last given to; 0: never given.
+  std::array<uint64_t, run_colours> colour_given{};
 
   std::size_t values() const;
+  // The colour for a run kept now, besides the runs in the list but the first.
+  std::size_t free_colour() const;
 };
 
 class run_history {
  public:
-  static constexpr std::size_t runs_per_name = 8;
+  static constexpr std::size_t runs_per_name = run_colours;
   static constexpr std::size_t max_names = 64;
   // Doubles in all runs together (64 MB): the oldest runs of any name go first beyond it.
   static constexpr std::size_t max_values = std::size_t{8} << 20;

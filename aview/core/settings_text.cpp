@@ -53,8 +53,45 @@ bool is_view_key(std::string_view key) {
   return is_word(key, max_view_key, false);
 }
 
-// An option's field: "o." then its key.
+// An option's field: "o." then its key; a text's: "t." then its key.
 constexpr std::string_view option_prefix = "o.";
+constexpr std::string_view text_prefix = "t.";
+
+bool is_plain(char c) {
+  return c > ' ' && c <= '~' && c != '%';
+}
+
+std::string escape_text(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (is_plain(c)) {
+      out += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += hex_digits[byte >> 4];
+    out += hex_digits[byte & 15];
+  }
+  return out;
+}
+
+bool unescape_text(std::string_view field, std::string& text) {
+  text.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      if (!is_plain(field[i])) return false;
+      text += field[i];
+      continue;
+    }
+    if (i + 2 >= field.size()) return false;
+    const int high = hex_value(field[i + 1]), low = hex_value(field[i + 2]);
+    if (high < 0 || low < 0) return false;
+    text += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return !text.empty() && text.size() <= max_text_bytes;
+}
 
 bool read_int(std::string_view& text, int& value, char separator) {
   const char* end = text.data() + text.size();
@@ -82,6 +119,7 @@ bool read_place(std::string_view text, window_place& place) {
 // One line into an entry; false when the line names nothing usable.
 bool read_line(std::string_view line, named_settings& entry) {
   bool named = false;
+  std::size_t words = 0, texts = 0;
   while (!line.empty()) {
     const std::size_t space = line.find(' ');
     const std::string_view field = line.substr(0, space);
@@ -99,11 +137,34 @@ bool read_line(std::string_view line, named_settings& entry) {
       const std::string_view option = key.substr(option_prefix.size());
       auto& options = entry.settings.options;
       if (is_word(option, max_option_bytes, true) && is_word(value, max_option_bytes, false) &&
-          options.size() < max_options)
-        options.emplace(option, value);
+          words < max_options && options.emplace(option, value).second)
+        ++words;
+    } else if (key.substr(0, text_prefix.size()) == text_prefix) {
+      const std::string_view option = key.substr(text_prefix.size());
+      if (std::string text; is_word(option, max_option_bytes, true) && texts < max_texts &&
+                            unescape_text(value, text) &&
+                            entry.settings.options.emplace(option, std::move(text)).second)
+        ++texts;
     }
   }
   return named;
+}
+
+// The options that are texts, after the rest of the line that `text` ends with, as long as
+// the line stays short enough to be read.
+void write_texts(const std::map<std::string, std::string>& options, std::string& text) {
+  const std::size_t line_start = text.rfind('\n') + 1;
+  std::size_t texts = 0;
+  for (const auto& [key, value] : options) {
+    if (!is_word(key, max_option_bytes, true) || is_word(value, max_option_bytes, false) ||
+        value.empty() || value.size() > max_text_bytes)
+      continue;
+    std::string field(" ");
+    field.append(text_prefix).append(key).append("=").append(escape_text(value));
+    if (text.size() - line_start + field.size() > settings_line_bytes) continue;
+    if (++texts > max_texts) break;
+    text += field;
+  }
 }
 
 }  // namespace
@@ -129,6 +190,7 @@ std::string format_settings(const std::vector<named_settings>& entries) {
       text += option_prefix;
       text += key + "=" + value;
     }
+    write_texts(entry.settings.options, text);
     text += '\n';
   }
   return text;

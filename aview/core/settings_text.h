@@ -15,7 +15,13 @@ namespace aview {
 inline constexpr std::string_view settings_header = "aview settings 1";
 // Views' options are words of lower-case letters, digits, '_' and (in keys) '.', and few.
 inline constexpr std::size_t max_option_bytes = 32;
-inline constexpr std::size_t max_options = 16;
+inline constexpr std::size_t max_options = 32;
+// An option whose value is not such a word is a text the user typed (a formula, an axis
+// name): any bytes, kept as "t.<key>=" with every byte outside '!'..'~', and '%', written as
+// %xx. Readers that know only words skip these fields. A text that would make its line too
+// long for settings_line_bytes is not written.
+inline constexpr std::size_t max_text_bytes = 1024;
+inline constexpr std::size_t max_texts = 8;
 // Longer lines are ignored rather than parsed.
 inline constexpr std::size_t settings_line_bytes = 4096;
 

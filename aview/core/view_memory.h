@@ -25,7 +25,8 @@ struct window_place {
 struct remembered {
   std::string view;  // key of the view last shown (views/registry.h); empty: the first
   std::optional<window_place> place;
-  // The views' own settings ("table.digits" = "17"); see views/view.h.
+  // The views' own settings ("table.digits" = "17", "vector.formula" = "1/(1+x^2)"); see
+  // views/view.h.
   std::map<std::string, std::string> options;
 };
 

@@ -1,6 +1,7 @@
 #include "aview/frame/frame_actions.h"
 
 #include "aview/frame/frame_state.h"
+#include "aview/frame/help_box.h"
 #include "aview/win32/text.h"
 
 namespace aview {
@@ -99,24 +100,10 @@ void select_view(frame_state& frame, command_id command) {
 }
 
 void show_help(frame_state& frame, command_id) {
-  std::wstring text = L"Keyboard shortcuts\n\n";
-  for (const command_row& row : frame.commands) {
-    std::wstring keys = keys_text(row);
-    if (keys.empty())  // a command of the menu only: its menu item
-      for (const wchar_t* c = row.label; *c; ++c)
-        if (*c != L'&') keys += *c;
-    text += keys;
-    text += L"  \u2014  ";
-    text += row.help;
-    text += L"\n";
-  }
-  text +=
-      L"\nIn the plot: the wheel zooms around the cursor, dragging zooms to a rectangle, "
-      L"dragging with the right button pans, a double-click fits. The arrow keys pan the plot "
-      L"or scroll the table; Page Up and Page Down scroll the table by a page. While comparing, "
-      L"a click on a line of the legend hides or shows that run, a double-click types its "
-      L"label.";
-  MessageBoxW(frame.window, text.c_str(), L"Array viewer help", MB_OK | MB_ICONINFORMATION);
+  std::vector<save_format> formats;
+  for (offered_format& offered : offered_formats(frame))
+    formats.push_back(std::move(offered.format));
+  show_help_box(frame.window, help_lines(frame.commands, formats), frame.font.get(), frame.dpi);
 }
 
 }  // namespace aview

@@ -1,6 +1,7 @@
 // The keyboard shortcuts work whatever message loop serves the viewer windows (usually the
 // caller's modal dialog loop): a message hook of this thread turns them into commands for
-// the viewer window before they are dispatched.
+// the viewer window before they are dispatched. The command table is the one place a key
+// is a shortcut: a view's window sees only the keys the table does not have.
 #pragma once
 
 namespace aview {

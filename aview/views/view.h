@@ -57,8 +57,9 @@ class view {
   virtual std::vector<save_format> save_formats() const = 0;
   // Writes the format with that id (one of save_formats()) to `path`.
   virtual write_outcome save(const std::wstring& path, int format) const = 0;
-  // Settings the view keeps per array name across starts, as short words ("digits" = "17");
-  // the frame keeps them apart per view. Unknown or bad values are ignored.
+  // Settings the view keeps per array name across starts, as short words ("digits" = "17")
+  // or as texts the user typed ("formula" = "1/(1+x^2)"); the frame keeps them apart per
+  // view. Unknown or bad values are ignored.
   virtual void keep_options(std::map<std::string, std::string>& options) const { (void)options; }
   virtual void take_options(const std::map<std::string, std::string>& options) { (void)options; }
   // Answers a private query message (see frame/messages.h); false when it is not the view's.

@@ -243,6 +243,51 @@ TEST(RuntimeErrorText, ColumnsStartAtTheSameTabStopInEveryRowAndLongFieldsAreCut
   EXPECT_NE(std::string::npos, s.find("kernelbase.dl")) << shown(s);
 }
 
+// Names from an image's symbol table, as the Routine column shows them.
+TEST(RuntimeErrorText, SymbolTableNamesAreDemangledToTheRoutine) {
+  const struct {
+    const char* symbol;
+    const char* routine;
+  } cases[] = {
+      {"_Z16degree_from_textRA256_c", "degree_from_text"},
+      {"_ZN12_GLOBAL__N_14stepEv", "step"},
+      {"_ZN6dialog12_GLOBAL__N_116dialog_procedureEP6HWND__jyx", "dialog::dialog_procedure"},
+      {"_ZNK3foo3barEv", "foo::bar"},
+      {"_ZNKR3foo3bazEv", "foo::baz"},
+      {"_ZN3fooclEv", "foo::operator()"},
+      {"_ZZ4mainENKUlvE_clEv", "main::{lambda()#1}::operator()"},
+      {"_ZNSt6vectorIiSaIiEE9push_backERKi", "std::vector<int, std::allocator<int> >::push_back"},
+      {"_ZN5aview4plot5paintINS_3xyzEEEvRKT_", "void aview::plot::paint<aview::xyz>"},
+      {"_Z3fooi.cold", "foo"},
+      {"_Z3foov.part.0", "foo"},
+      // Not C++, or not a name the runtime can read: as it is.
+      {"WinMain", "WinMain"},
+      {"dialog_procedure@16", "dialog_procedure@16"},
+      {"_Zbad", "_Zbad"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    traceback_frame f{};
+    std::memset(f.routine, '#', sizeof f.routine);
+    name_routine_from_symbol(c.symbol, f);
+    EXPECT_STREQ(c.routine, f.routine) << c.symbol;
+  }
+}
+
+TEST(RuntimeErrorText, LongDemangledNamesAreCutToTheFrame) {
+  std::string symbol = "_ZN";
+  std::string routine;
+  for (int k = 0; k < 12; ++k) {
+    const std::string part = "namespace_part_" + std::to_string(10 + k);
+    symbol += std::to_string(part.size()) + part;
+    routine += (k > 0 ? "::" : "") + part;
+  }
+  symbol += "Ev";
+  traceback_frame f{};
+  name_routine_from_symbol(symbol.c_str(), f);
+  EXPECT_EQ(routine.substr(0, sizeof f.routine - 1), f.routine);
+}
+
 TEST(RuntimeErrorText, AtMostTwentyRowsAndNeverPastTheBuffer) {
   static traceback_frame frames[traceback_max_frames + 5];
   const std::string long_name(200, 'r');

@@ -1,9 +1,9 @@
 // Earlier runs in the viewer, driven through the library's interface and window messages:
 // tables shown under one name and closed come back behind the next one while comparing,
-// in their colours and listed in the legend; a click hides one, a double-click labels it;
-// comparing is remembered per name; the plot's SVG is a well-formed document with one path
-// per curve drawn, and its PNG comes at 2x and 3x, all through Save's formats. A plot that
-// followed a write draws what a fresh viewer draws.
+// in their colours, which stay with them, and listed in the legend; a click hides one, a
+// double-click labels it; comparing is remembered per name; the plot's SVG is a well-formed
+// document with one path per curve drawn, and its PNG comes at 2x and 3x, all through Save's
+// formats. A plot that followed a write draws what a fresh viewer draws.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -116,8 +116,9 @@ TEST(Compare, EarlierTablesOfTheNameAreDrawnBehindTheCurrentOne) {
   ASSERT_NE(viewer, nullptr);
   command(viewer, aview::cmd_view_vector);
   EXPECT_EQ(legend_of(viewer).lines, 0) << "no legend for one curve before comparing";
-  const uint32_t previous = aview::plot::earlier_run_colour(1);
-  const uint32_t before_that = aview::plot::earlier_run_colour(2);
+  // Each run in the colour it was given when kept: the first kept, the second kept.
+  const uint32_t previous = aview::plot::run_colour(1);
+  const uint32_t before_that = aview::plot::run_colour(0);
   EXPECT_EQ(pixels_of(viewer, previous), 0);
 
   command(viewer, aview::cmd_compare);
@@ -253,7 +254,34 @@ TEST(Compare, GraphFollowsTheSwitchAndAnotherNameHasItsOwnRuns) {
   const plot_legend legend = legend_of(viewer);
   ASSERT_EQ(legend.lines, 2) << "Graph compares too, with the runs of this name only";
   EXPECT_TRUE(starts_with(line_text(legend, 1), L"previous, "));
-  EXPECT_GT(pixels_of(viewer, aview::plot::earlier_run_colour(1)), 200);
+  EXPECT_GT(pixels_of(viewer, aview::plot::run_colour(0)), 200);
+}
+
+TEST(Compare, ARunKeepsItsColourOverThreeNewRuns) {
+  const std::string name = "Colours stay";
+  show_and_close(name, 0.1);
+  std::vector<uint32_t> colours;  // of the kept runs, the oldest first, as first drawn
+  for (int round = 0; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    held_table now;
+    for (int32_t j = 1; j <= 1000; ++j) now.at(2, j) = (0.2 + 0.1 * round) * j;
+    now.watch_show_name(name);
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    command(viewer, aview::cmd_view_vector);
+    if (!menu_checked(viewer, aview::cmd_compare)) command(viewer, aview::cmd_compare);
+    const plot_legend legend = legend_of(viewer);
+    ASSERT_EQ(legend.lines, round + 2);
+    // Line k is the run k back, so the oldest is the last line.
+    for (int k = 1; k < legend.lines; ++k) {
+      const auto run = static_cast<std::size_t>(legend.lines - 1 - k);
+      if (run == colours.size()) colours.push_back(legend.line[k].colour);
+      EXPECT_EQ(legend.line[k].colour, colours[run]) << "line " << k;
+      EXPECT_GT(pixels_of(viewer, colours[run]), 200) << "curve of line " << k;
+    }
+  }
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(colours[i], colours[j]) << i << ", " << j;
 }
 
 // Comparing is one of the per-name settings written to the user's profile (here a file of
@@ -432,7 +460,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
     if (c.command == aview::cmd_compare) {
       char colour[16];
       std::snprintf(colour, sizeof colour, "#%06x",
-                    static_cast<unsigned>(aview::plot::earlier_run_colour(1)));
+                    static_cast<unsigned>(aview::plot::run_colour(1)));
       EXPECT_NE(svg.find(colour), std::string::npos) << "the previous run's colour";
       EXPECT_NE(svg.find(">previous, "), std::string::npos) << "the legend's text";
     }

@@ -11,6 +11,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,10 @@
 
 #include <vector>
 
+#include "aview/frame/command_table.h"
+#include "aview/frame/help_box.h"
+#include "aview/views/plot/plot_window.h"
+#include "aview/views/table/table_window.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
@@ -250,7 +255,14 @@ TEST(Views, PlotOptionsOutliveAViewerThatNeverShowedThePlot) {
     HWND viewer = only_viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr), nullptr) << cycle;
-    if (cycle == 2) continue;  // closes with the table on show
+    if (cycle == 2) {
+      // The plot's state is the view's before any window: the Plot menu shows it.
+      EXPECT_TRUE(menu_checked(viewer, aview::cmd_markers));
+      EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
+      EXPECT_EQ(FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr), nullptr)
+          << "asking the state made no window";
+      continue;  // closes with the table on show
+    }
     HWND table_window = FindWindowExW(viewer, nullptr, L"AView110Table", nullptr);
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
     if (cycle == 1) {
@@ -807,35 +819,99 @@ TEST(SavePng, WritesAPngFileOfThePlot) {
 // runs from a thread timer inside that loop and closes it.
 std::wstring help_text;
 bool help_closed = false;
+struct help_cell_pair {
+  std::wstring keys, text;
+  RECT keys_at{}, text_at{};
+};
+std::vector<help_cell_pair> help_cells;
+
+std::wstring text_of(HWND window) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, 1024);
+  return text;
+}
 
 void CALLBACK inspect_help_box(HWND, UINT, UINT_PTR, DWORD) {
   HWND box = FindWindowW(L"#32770", L"Array viewer help");
   if (box == nullptr) return;
-  wchar_t text[4096] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, 4096);
-  help_text = text;
+  help_cells.clear();
+  for (int i = 0;; ++i) {
+    HWND keys = GetDlgItem(box, aview::help_keys_id + i);
+    HWND text = GetDlgItem(box, aview::help_text_id + i);
+    if (keys == nullptr || text == nullptr) break;
+    help_cell_pair pair{text_of(keys), text_of(text)};
+    GetWindowRect(keys, &pair.keys_at);
+    GetWindowRect(text, &pair.text_at);
+    help_cells.push_back(pair);
+  }
+  help_text = text_of(GetDlgItem(box, aview::help_mouse_id));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   help_closed = true;
 }
 
-TEST(Help, F1ListsTheShortcuts) {
+// F1 shows a line per row of the command table, made from it: each line's keys cell names
+// every key of its row (a command of the menu only its menu item), the Save line every
+// format the views write, and the two columns stay apart however the text wraps.
+TEST(Help, F1ListsEveryShortcutOfTheCommandTable) {
   held_table table;
   table.watch_show_name("Help");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
   help_text.clear();
+  help_cells.clear();
   help_closed = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, inspect_help_box);
   post_key(table_child(viewer), VK_F1);
   EXPECT_TRUE(pump_until(
       [] { return help_closed && FindWindowW(L"#32770", L"Array viewer help") == nullptr; }));
   KillTimer(nullptr, timer);
-  // A command of the menu only is listed under its menu item.
-  for (const wchar_t* expected : {L"Ctrl+C", L"Ctrl+S", L"F1", L"Home", L"Alt+Left", L"T, Ctrl+1",
-                                  L"\nC  \u2014  ", L"\nClear earlier runs  \u2014  "})
-    EXPECT_NE(help_text.find(expected), std::wstring::npos)
-        << "help box lacks " << testing::PrintToString(std::wstring(expected)) << " in "
-        << testing::PrintToString(help_text);
+
+  const std::vector<aview::command_row> commands =
+      aview::make_command_table(aview::registered_views());
+  ASSERT_EQ(help_cells.size(), commands.size());
+  LONG keys_right = 0;
+  for (const help_cell_pair& cell : help_cells)
+    keys_right = std::max(keys_right, cell.keys_at.right);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const aview::command_row& row = commands[i];
+    const help_cell_pair& cell = help_cells[i];
+    bool any_key = false;
+    for (const aview::key_chord& chord : row.keys) {
+      if (chord.key == 0) continue;
+      any_key = true;
+      EXPECT_NE(cell.keys.find(chord.text), std::wstring::npos)
+          << "line " << i << " lacks " << testing::PrintToString(std::wstring(chord.text)) << ": "
+          << testing::PrintToString(cell.keys);
+    }
+    if (!any_key) {
+      std::wstring item;
+      for (const wchar_t* c = row.label; *c; ++c)
+        if (*c != L'&') item += *c;
+      EXPECT_EQ(cell.keys, item) << "a command of the menu only, line " << i;
+    }
+    EXPECT_FALSE(cell.text.empty()) << i;
+    EXPECT_EQ(cell.text_at.top, cell.keys_at.top) << "line " << i << " lost its row";
+    EXPECT_GT(cell.text_at.left, keys_right) << "line " << i << " lost its column";
+    if (i > 0) {
+      EXPECT_GE(cell.keys_at.top, help_cells[i - 1].text_at.bottom) << i;
+    }
+    if (row.id != aview::cmd_save) continue;
+    for (const wchar_t* format :
+         {L"CSV", L"PNG picture of the plot", L"2\u00d7", L"3\u00d7", L"SVG"}) {
+      EXPECT_NE(cell.text.find(format), std::wstring::npos)
+          << "the Save line lacks " << testing::PrintToString(std::wstring(format)) << ": "
+          << testing::PrintToString(cell.text);
+    }
+  }
+  // The Save line wraps, and its row grows with it.
+  const auto height = [](const RECT& r) { return r.bottom - r.top; };
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i].id == aview::cmd_save) {
+      EXPECT_GT(height(help_cells[i].text_at), height(help_cells[0].text_at));
+    }
+  }
+  EXPECT_NE(help_text.find(L"double-click"), std::wstring::npos)
+      << testing::PrintToString(help_text);
 }
 
 // A caller's modal dialog (the program's wait dialog) runs its own loop; the viewer's keys
@@ -931,6 +1007,53 @@ TEST(AltKeys, AltLeftGoesBackAndLeavesTheMenuBarAlone) {
     KillTimer(nullptr, timer);
     EXPECT_FALSE(menu_mode_seen) << "the release of Alt opened the menu bar; Alt released first "
                                  << alt_first;
+  }
+}
+
+// A view's keys that are shortcuts live in the command table only: posted to the view's
+// window, as a keystroke arrives, they run the command; the keys the table does not have
+// (arrows, End) stay the view's own.
+TEST(Keys, TheCommandTablesShortcutsReachTheViewWithTheFocus) {
+  using aview::plot::plot_state;
+  held_table table;
+  table.watch_show_name("Keys of the views");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+
+  HWND grid = table_child(viewer);
+  post_key(grid, VK_END);
+  ASSERT_TRUE(pump_until([&] { return aview::table_first_in_sight(grid).row > 0; }));
+  post_key(grid, VK_HOME);
+  EXPECT_TRUE(pump_until([&] { return aview::table_first_in_sight(grid).row == 0; }))
+      << "Home in the table";
+
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  HWND plot = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr);
+  ASSERT_NE(plot, nullptr);
+  double x0 = 0;
+  const struct {
+    WPARAM key;
+    const char* what;
+    bool (*holds)(const plot_state&, double x0);
+  } steps[] = {
+      {VK_OEM_PLUS, "+ zooms in", [](const plot_state& p, double) { return !p.fitted; }},
+      {VK_HOME, "Home fits", [](const plot_state& p, double) { return p.fitted; }},
+      {VK_BACK, "Backspace goes back", [](const plot_state& p, double) { return !p.fitted; }},
+      {VK_LEFT, "Left pans", [](const plot_state& p, double x) { return p.x0 < x; }},
+      {'M', "M shows markers", [](const plot_state& p, double) { return p.markers; }},
+      {'O', "O: log y axis",
+       [](const plot_state& p, double) { return p.scale == aview::plot::y_scale::log; }},
+      {'S', "S: symlog y axis",
+       [](const plot_state& p, double) { return p.scale == aview::plot::y_scale::symlog; }},
+      {'L', "L: linear y axis",
+       [](const plot_state& p, double) { return p.scale == aview::plot::y_scale::linear; }},
+      {'M', "M hides the markers", [](const plot_state& p, double) { return !p.markers; }},
+  };
+  for (const auto& step : steps) {
+    x0 = aview::plot::get_plot_state(plot).x0;
+    post_key(plot, step.key);
+    EXPECT_TRUE(pump_until([&] { return step.holds(aview::plot::get_plot_state(plot), x0); }))
+        << step.what;
   }
 }
 

@@ -30,19 +30,9 @@ struct shown_table {
     agl_allocate(2 * grid_points * 8, &descriptor, 0);
     descriptor.flags |= AGL_FLAG_ALLOCATED;
     descriptor.offset = -24;
-    node_array x{}, y{};
-    if (type == subdivision_equidistant)
-      equidistant_nodes(degree, x);
-    else
-      chebyshev_nodes(degree, x);
-    for (int i = 0; i <= degree; ++i) y[i] = 1 / (x[i] * x[i] + 1);
-    auto* values = reinterpret_cast<double*>(descriptor.base);
-    for (int j = 0; j < grid_points; ++j) {
-      const double t = j * grid_step - 5;
-      double p = 0;
-      newton_interpolate(x, y, degree, t, p);
-      values[2 * j] = t, values[2 * j + 1] = p;
-    }
+    runge_table(
+        type, degree,
+        {descriptor.base, descriptor.offset, descriptor.dims[0].stride, descriptor.dims[1].stride});
     FAGLSTARTWATCH(&descriptor, &status);
     FAGLSHOW(&descriptor, &status);
     FAGLNAME(&descriptor, table_name, static_cast<int32_t>(sizeof table_name - 1), &status);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aview/views/plot/plot_window.h"
+#include "aview/views/plot/png.h"
 #include "aview/win32/dib_surface.h"
 #include "interp/interp.h"
 
@@ -16,23 +17,13 @@ using aview::dib_surface;
 
 namespace {
 
-aview::array_snapshot runge_table(int32_t type, int32_t degree) {
-  node_array x{}, y{};
-  if (type == subdivision_equidistant)
-    equidistant_nodes(degree, x);
-  else
-    chebyshev_nodes(degree, x);
-  for (int i = 0; i <= degree; ++i) y[i] = 1 / (x[i] * x[i] + 1);
+aview::array_snapshot runge_snapshot(int32_t type, int32_t degree) {
   aview::array_snapshot a;
   a.name = "Lagrange interpolation";
   a.rows = 2, a.columns = grid_points;
-  for (int j = 1; j <= grid_points; ++j) {
-    const double t = (j - 1) * grid_step - 5;
-    double p = 0;
-    newton_interpolate(x, y, degree, t, p);
-    a.values.push_back(t);
-    a.values.push_back(p);
-  }
+  a.values.assign(2 * grid_points, 0.0);
+  // Column by column, element (1, 1) first, as the viewer reads the plot table.
+  runge_table(type, degree, {reinterpret_cast<uintptr_t>(a.values.data()), -24, 8, 16});
   return a;
 }
 
@@ -41,7 +32,7 @@ bool write_png(const std::wstring& dir, const wchar_t* name, int32_t type, int32
   const int width = 1280, height = 800;
   dib_surface image;
   if (!image.resize(width, height)) return false;
-  aview::array_snapshot table = runge_table(type, degree);
+  aview::array_snapshot table = runge_snapshot(type, degree);
   plot_options options;
   options.scale = scale;
   options.mode = mode;

@@ -1,11 +1,10 @@
 // runge-table: the Runge experiment's plot table on standard output.
+#include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "interp/interp.h"
-#include "tools/runge-table/table_output.h"
 
 namespace {
 
@@ -32,6 +31,22 @@ bool parse_degree(std::string_view text, int32_t& degree) {
   if (value < 1 || value > max_degree) return false;
   degree = value;
   return true;
+}
+
+// The plot table's own shape: 2 x 1000 doubles column by column.
+double table[2 * grid_points];
+
+void print_table(bool hex) {
+  std::printf("x,p\n");
+  for (int32_t k = 0; k < 2 * grid_points; k += 2) {
+    if (hex) {
+      uint64_t b[2];
+      std::memcpy(b, &table[k], sizeof b);
+      std::printf("%016" PRIX64 ",%016" PRIX64 "\n", b[0], b[1]);
+    } else {
+      std::printf("%.17g,%.17g\n", table[k], table[k + 1]);
+    }
+  }
 }
 
 }  // namespace
@@ -69,7 +84,9 @@ int main(int argc, char** argv) {
   }
   if (type == 0) return fail("missing --type");
   if (degree == 0) return fail("missing --degree");
-  set_table_output_hex(hex);
-  runge_experiment(type, degree);
+  // Element (1, 1) at the first double: rows 8 bytes apart, columns 16.
+  const table_layout layout = {reinterpret_cast<uintptr_t>(table), -24, 8, 16};
+  if (!runge_table(type, degree, layout)) return fail("no table for these arguments");
+  print_table(hex);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

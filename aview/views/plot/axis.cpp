@@ -241,49 +241,33 @@ double axis_transform::inverse(double u) const {
   return u;
 }
 
-y_profile profile_y(const plot_series& s) {
+value_census profile_y(const plot_series& s) {
   const plot_series* one[] = {&s};
   return profile_y(one);
 }
 
-y_profile profile_y(std::span<const plot_series* const> all) {
-  y_profile p;
+value_census profile_y(std::span<const plot_series* const> all) {
+  value_census p;
   for (const plot_series* s : all)
     for (std::size_t c = 0; c < s->curves.size(); ++c) {
       const curve& k = s->curves[c];
       if (!k.y.empty() && k.y.size() == s->points()) {
         // Counted while the series's index was built (drawing needs it anyway): one pass.
-        const value_census& seen = index_of(*s).y(c, y_scale::linear).census();
-        if (seen.valid == 0) continue;
-        p.any_finite = true;
-        p.any_positive = p.any_positive || seen.any_positive;
-        p.any_negative = p.any_negative || seen.any_negative;
-        p.not_positive += seen.not_positive;
-        p.max_abs = std::max(p.max_abs, seen.max_abs);
-        const double a = seen.min_abs_nonzero;
-        if (a > 0 && (p.min_abs_nonzero == 0 || a < p.min_abs_nonzero)) p.min_abs_nonzero = a;
+        add_census(p, index_of(*s).y(c, y_scale::linear).census());
         continue;
       }
-      for (double v : k.y) {
-        if (!finite(v)) continue;
-        p.any_finite = true;
-        if (v > 0) p.any_positive = true;
-        if (v < 0) p.any_negative = true;
-        if (!(v > 0)) ++p.not_positive;
-        double a = std::abs(v);
-        p.max_abs = std::max(p.max_abs, a);
-        if (a > 0 && (p.min_abs_nonzero == 0 || a < p.min_abs_nonzero)) p.min_abs_nonzero = a;
-      }
+      for (double v : k.y)
+        if (finite(v)) count_value(p, v);
     }
   return p;
 }
 
-bool suggest_symlog(const y_profile& p) {
+bool suggest_symlog(const value_census& p) {
   return p.any_positive && p.any_negative && p.min_abs_nonzero > 0 &&
          p.max_abs / p.min_abs_nonzero >= 1e4;
 }
 
-double symlog_constant(const y_profile& p) {
+double symlog_constant(const value_census& p) {
   if (!(p.max_abs > 0)) return 1;
   double m = std::max(p.min_abs_nonzero, p.max_abs * 1e-10);
   double c = std::pow(10.0, std::floor(std::log10(m)));

@@ -10,6 +10,7 @@
 #include "aview/core/number_format.h"
 #include "aview/views/plot/plot_types.h"
 #include "aview/views/plot/series.h"
+#include "aview/views/plot/value_census.h"
 
 namespace aview::plot {
 
@@ -28,24 +29,17 @@ struct axis_range {
   double hi = 1;
 };
 
-// What the y data is like, for choosing and offering a scale. One pass over all curves.
-struct y_profile {
-  bool any_finite = false;
-  bool any_positive = false;
-  bool any_negative = false;
-  double min_abs_nonzero = 0;  // smallest |y| > 0
-  double max_abs = 0;
-  std::size_t not_positive = 0;  // finite values <= 0, which a log axis leaves out
-};
-y_profile profile_y(const plot_series& s);
+// What the y data is like, for choosing and offering a scale: the census of its finite
+// values, from each curve's index.
+value_census profile_y(const plot_series& s);
 // The same over several series drawn together (the table on show and earlier runs).
-y_profile profile_y(std::span<const plot_series* const> all);
+value_census profile_y(std::span<const plot_series* const> all);
 
 // Data spanning at least four decades on both sides of zero: plain log cannot show it.
-bool suggest_symlog(const y_profile& p);
+bool suggest_symlog(const value_census& p);
 // The symlog threshold: the decade of the smallest nonzero |y|, kept within 1e-10 of the
 // largest so that a stray tiny value does not waste the axis.
-double symlog_constant(const y_profile& p);
+double symlog_constant(const value_census& p);
 
 // The range that holds every finite value (non-finite ones are ignored), widened when it
 // is empty or a single value. `pad` is a fraction of the span added on both sides.

@@ -31,30 +31,6 @@ void min_max_pyramid::take(extremes& e, const extremes& other) const {
 
 namespace {
 
-// Adds the census of other values to `into`.
-void add_census(value_census& into, const value_census& more) {
-  into.valid += more.valid;
-  into.not_positive += more.not_positive;
-  into.any_positive = into.any_positive || more.any_positive;
-  into.any_negative = into.any_negative || more.any_negative;
-  into.max_abs = std::max(into.max_abs, more.max_abs);
-  const double a = more.min_abs_nonzero;
-  if (a > 0 && (into.min_abs_nonzero == 0 || a < into.min_abs_nonzero)) into.min_abs_nonzero = a;
-}
-
-// Counts one valid value x in `seen`.
-void count_value(value_census& seen, double x) {
-  ++seen.valid;
-  if (x > 0)
-    seen.any_positive = true;
-  else
-    ++seen.not_positive;
-  if (x < 0) seen.any_negative = true;
-  const double a = std::abs(x);
-  seen.max_abs = std::max(seen.max_abs, a);
-  if (a > 0 && (seen.min_abs_nonzero == 0 || a < seen.min_abs_nonzero)) seen.min_abs_nonzero = a;
-}
-
 struct unit_stride {
   const double* values;
   double operator()(std::size_t i) const { return values[i]; }

@@ -11,20 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "aview/views/plot/value_census.h"
+
 namespace aview::plot {
 
 enum class validity {
   finite,    // every finite value counts (linear and symmetric-log axes)
   positive,  // finite and above zero (a log axis has no place for the rest)
-};
-
-// What a build saw of the valid values besides their extremes, in the same pass.
-struct value_census {
-  bool any_positive = false, any_negative = false;
-  std::size_t valid = 0;
-  std::size_t not_positive = 0;  // valid values <= 0
-  double min_abs_nonzero = 0;    // smallest |v| > 0
-  double max_abs = 0;
 };
 
 class min_max_pyramid {

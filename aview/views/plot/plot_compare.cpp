@@ -128,18 +128,20 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
   in.behind_key = s.behind_key;
   const std::wstring now_label = s.earlier ? s.earlier->now_label : std::wstring();
   in.legend.push_back({line_text(0, now_label, s.shown_at), compare_now_colour(), false});
-  // Oldest first behind, so that the newer runs lie on top.
-  for (std::size_t i = s.earlier_series.size(); i-- > 0;)
-    if (!is_hidden(s, s.earlier_ids[i]))
-      in.behind.push_back({&s.earlier_series[i], earlier_run_colour(i + 1)});
-  for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
-    const earlier_run* run = nullptr;
+  std::vector<const earlier_run*> runs(s.earlier_series.size());
+  for (std::size_t i = 0; i < runs.size(); ++i)
     if (s.earlier)
       for (const earlier_run& r : s.earlier->runs)
-        if (r.id == s.earlier_ids[i]) run = &r;
+        if (r.id == s.earlier_ids[i]) runs[i] = &r;
+  const auto colour = [&](std::size_t i) { return run_colour(runs[i] ? runs[i]->colour : i); };
+  // Oldest first behind, so that the newer runs lie on top.
+  for (std::size_t i = s.earlier_series.size(); i-- > 0;)
+    if (!is_hidden(s, s.earlier_ids[i])) in.behind.push_back({&s.earlier_series[i], colour(i)});
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const earlier_run* run = runs[i];
     in.legend.push_back(
         {line_text(i + 1, run ? run->label : std::wstring(), run ? run->shown_at : std::string()),
-         earlier_run_colour(i + 1), is_hidden(s, s.earlier_ids[i])});
+         colour(i), is_hidden(s, s.earlier_ids[i])});
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "aview/core/run_history.h"
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
 #include "aview/win32/fonts.h"
@@ -13,20 +14,12 @@ namespace aview::plot {
 namespace {
 
 constexpr uint32_t palette[] = {0x1F5FBF, 0xD9541E, 0x2A9D4B, 0x8E44AD, 0xC0392B, 0x16A0A0};
-// Earlier runs: a palette that stays apart for the common colour vision deficiencies, the
-// runs told apart first by hue, then by how faint they are.
+// Earlier runs: a palette that stays apart for the common colour vision deficiencies, one
+// colour for each run a name keeps.
 constexpr uint32_t run_palette[] = {0xD55E00, 0x0072B2, 0x009E73, 0xCC79A7,
                                     0xE69F00, 0x56B4E9, 0x882255, 0x999933};
+static_assert(std::size(run_palette) == run_colours);
 constexpr uint32_t now_colour = 0x111111;
-
-uint32_t toward_white(uint32_t colour, double keep) {
-  uint32_t out = 0;
-  for (int sh = 0; sh <= 16; sh += 8) {
-    const double c = (colour >> sh) & 0xFF;
-    out |= static_cast<uint32_t>(std::lround(c * keep + 255 * (1 - keep))) << sh;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -38,12 +31,8 @@ uint32_t compare_now_colour() {
   return now_colour;
 }
 
-uint32_t earlier_run_colour(std::size_t age) {
-  const std::size_t n = std::size(run_palette);
-  const std::size_t k = age == 0 ? 0 : (age - 1) % n;
-  // The previous run at full strength, the eighth at half.
-  const double keep = 1 - 0.5 * static_cast<double>(k) / static_cast<double>(n - 1);
-  return toward_white(run_palette[k], keep);
+uint32_t run_colour(std::size_t colour) {
+  return run_palette[colour % std::size(run_palette)];
 }
 
 void ensure_fonts(render_cache& c, int dpi) {

@@ -81,10 +81,10 @@ struct render_cache {
 // margins). Pixels relative to the area's top-left corner.
 view_mapping layout_plot(const render_input& in, int width, int height, render_cache& cache);
 
-// The colours of the curves: the one on show when comparing, and an earlier run `age` runs
-// back (1: the previous), fainter with age.
+// The colours of the curves: the one on show when comparing, and an earlier run's, by the
+// colour it was given when it was kept (earlier_run::colour).
 uint32_t compare_now_colour();
-uint32_t earlier_run_colour(std::size_t age);
+uint32_t run_colour(std::size_t colour);
 
 // Renders into the cache's back buffer, then copies it to `area` of `dc`. Returns the
 // mapping that was used.

@@ -1,6 +1,8 @@
 #include "aview/views/plot/plot_view.h"
 
+#include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window.h"
+#include "aview/views/plot/plot_window_state.h"
 #include "aview/win32/io.h"
 
 namespace aview {
@@ -9,12 +11,43 @@ namespace {
 
 using plot::y_scale;
 
+// The y scale's word in the per-name memory and its command: the one place either is spelt.
+struct scale_name {
+  y_scale scale;
+  const char* word;
+  command_id command;
+};
+constexpr scale_name scale_names[] = {{y_scale::linear, "linear", cmd_y_linear},
+                                      {y_scale::log, "log", cmd_y_log},
+                                      {y_scale::symlog, "symlog", cmd_y_symlog}};
+
+const scale_name* scale_named(const std::string& word) {
+  for (const scale_name& name : scale_names)
+    if (word == name.word) return &name;
+  return nullptr;
+}
+const scale_name* scale_of(command_id command) {
+  for (const scale_name& name : scale_names)
+    if (command == name.command) return &name;
+  return nullptr;
+}
+const scale_name& name_of(y_scale scale) {
+  for (const scale_name& name : scale_names)
+    if (scale == name.scale) return name;
+  return scale_names[0];
+}
+
 class plot_view final : public view {
  public:
-  explicit plot_view(plot::plot_mode mode) : mode_(mode) {}
+  explicit plot_view(plot::plot_mode mode) : mode_(mode) { plot_.mode = mode; }
+  // The window borrows the view's plot state: it goes first.
+  ~plot_view() override {
+    if (window_ != nullptr && plot::state_of(window_) == &plot_) DestroyWindow(window_);
+  }
 
   // The plot window is made when the view is first wanted: a viewer opened on the table
-  // does not pay for two windows it may never show.
+  // does not pay for two windows it may never show. The plot's state is the view's from the
+  // start, and the window is given it.
   bool create(HWND parent, int id) override {
     parent_ = parent;
     id_ = id;
@@ -23,44 +56,34 @@ class plot_view final : public view {
   HWND window() const override { return window_; }
   bool make_window() override {
     if (window_ != nullptr) return true;
-    window_ = plot::create_plot_window(parent_, id_);
+    window_ = plot::make_plot_window(parent_, id_, &plot_);
     if (window_ == nullptr) return false;
     ShowWindow(window_, SW_HIDE);
-    if (runs_ != nullptr || !shown_at_.empty())
-      plot::set_plot_earlier(window_, std::move(runs_), shown_at_);
-    runs_ = nullptr;
-    shown_at_.clear();
-    std::map<std::string, std::string> options;
-    options.swap(waiting_options_);
-    take_options(options);
     return true;
   }
   void set_data(const array_snapshot* data) override {
     if (!make_window()) return;
     // An array without elements plots as no data, whatever its extents claim.
     if (data != nullptr && data->values.empty()) data = nullptr;
-    plot::set_plot_data(window_, data, mode_);
+    plot::set_data(plot_, data, mode_);
     apply_pending_scale();
   }
 
   void set_earlier(std::shared_ptr<run_list> runs, const std::string& shown_at) override {
-    if (window_ == nullptr) {
-      runs_ = std::move(runs);
-      shown_at_ = shown_at;
-      return;
-    }
-    plot::set_plot_earlier(window_, std::move(runs), shown_at);
+    plot::set_earlier(plot_, std::move(runs), shown_at);
   }
 
   bool run(command_id command) override {
     if (!state(command).enabled || !make_window()) return false;
-    if (command == cmd_y_linear || command == cmd_y_log || command == cmd_y_symlog)
+    if (scale_of(command) != nullptr)
       pending_scale_ = command_id{};  // the user's choice wins over a remembered one
-    plot::run_plot_command(window_, command);
+    plot::run_command(plot_, command);
     return true;
   }
   command_state state(command_id command) const override {
-    const plot::plot_state plot = current_state();
+    const plot::plot_state plot = plot::report(plot_);
+    if (const scale_name* scale = scale_of(command))
+      return {scale->scale != y_scale::log || plot.log_possible, scale->scale == shown_scale()};
     switch (command) {
       case cmd_fit:
       case cmd_zoom_in:
@@ -72,12 +95,6 @@ class plot_view final : public view {
         return {plot.can_forward, false};
       case cmd_markers:
         return {true, plot.markers};
-      case cmd_y_linear:
-        return {true, plot.scale == y_scale::linear};
-      case cmd_y_log:
-        return {plot.log_possible, plot.scale == y_scale::log};
-      case cmd_y_symlog:
-        return {true, plot.scale == y_scale::symlog};
       case cmd_compare:
         return {true, plot.compare};
       case cmd_clear_runs:
@@ -94,34 +111,22 @@ class plot_view final : public view {
   }
 
   void keep_options(std::map<std::string, std::string>& options) const override {
-    const plot::plot_state plot = current_state();
-    options["markers"] = plot.markers ? "1" : "0";
-    options["compare"] = plot.compare ? "1" : "0";
-    options["y"] = plot.scale == y_scale::log      ? "log"
-                   : plot.scale == y_scale::symlog ? "symlog"
-                                                   : "linear";
+    options["markers"] = plot_.markers ? "1" : "0";
+    options["compare"] = plot_.compare ? "1" : "0";
+    options["y"] = name_of(shown_scale()).word;
   }
   void take_options(const std::map<std::string, std::string>& options) override {
-    if (window_ == nullptr) {
-      for (const auto& [key, value] : options) waiting_options_[key] = value;
-      return;
-    }
     if (const auto found = options.find("markers"); found != options.end()) {
-      const bool markers = plot::get_plot_state(window_).markers;
-      if ((found->second == "1" && !markers) || (found->second == "0" && markers))
-        plot::run_plot_command(window_, cmd_markers);
+      if ((found->second == "1" && !plot_.markers) || (found->second == "0" && plot_.markers))
+        plot::run_command(plot_, cmd_markers);
     }
     if (const auto found = options.find("compare"); found != options.end()) {
-      const bool compare = plot::get_plot_state(window_).compare;
-      if ((found->second == "1" && !compare) || (found->second == "0" && compare))
-        plot::run_plot_command(window_, cmd_compare);
+      if ((found->second == "1" && !plot_.compare) || (found->second == "0" && plot_.compare))
+        plot::run_command(plot_, cmd_compare);
     }
     if (const auto found = options.find("y"); found != options.end()) {
-      const command_id scale = found->second == "log"      ? cmd_y_log
-                               : found->second == "symlog" ? cmd_y_symlog
-                               : found->second == "linear" ? cmd_y_linear
-                                                           : command_id{};
-      pending_scale_ = scale;
+      const scale_name* scale = scale_named(found->second);
+      pending_scale_ = scale != nullptr ? scale->command : command_id{};
       apply_pending_scale();
     }
   }
@@ -172,29 +177,18 @@ class plot_view final : public view {
   // A remembered scale waits for data that allows it (log needs some y > 0), as in the menu.
   void apply_pending_scale() {
     if (pending_scale_ == command_id{} || !state(pending_scale_).enabled) return;
-    plot::run_plot_command(window_, pending_scale_);
+    plot::run_command(plot_, pending_scale_);
     pending_scale_ = command_id{};
+  }
+  // The scale the menu checks and the memory keeps: a remembered one still waiting for data
+  // that allows it, else the plot's.
+  y_scale shown_scale() const {
+    if (const scale_name* pending = scale_of(pending_scale_)) return pending->scale;
+    return plot_.transform.scale;
   }
 
   // The ids of save_formats().
   static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3;
-
-  // What a view without its window yet reports: a new plot's state, with the options it
-  // was given.
-  plot::plot_state current_state() const {
-    plot::plot_state plot = plot::get_plot_state(window_);
-    if (window_ != nullptr) return plot;
-    if (const auto found = waiting_options_.find("markers"); found != waiting_options_.end())
-      plot.markers = found->second == "1";
-    if (const auto found = waiting_options_.find("compare"); found != waiting_options_.end())
-      plot.compare = found->second == "1";
-    if (const auto found = waiting_options_.find("y"); found != waiting_options_.end())
-      plot.scale = found->second == "log"      ? y_scale::log
-                   : found->second == "symlog" ? y_scale::symlog
-                                               : y_scale::linear;
-    plot.earlier_runs = runs_ != nullptr ? runs_->runs.size() : 0;
-    return plot;
-  }
 
   command_id pending_scale_{};
   SIZE client_size() const {
@@ -207,10 +201,7 @@ class plot_view final : public view {
   HWND parent_ = nullptr;
   int id_ = 0;
   HWND window_ = nullptr;
-  // Kept for the window until it is made.
-  std::shared_ptr<run_list> runs_;
-  std::string shown_at_;
-  std::map<std::string, std::string> waiting_options_;
+  plot::plot_window_state plot_;
   std::wstring status_;
 };
 

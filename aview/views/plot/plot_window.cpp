@@ -1,20 +1,14 @@
-// The plot child window: its messages (mouse, keys, paint, size) and public functions.
+// The plot child window: its class and its messages (mouse, keys, paint, size).
 #include "aview/views/plot/plot_window.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
-#include <string>
 
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window_state.h"
-#include "aview/views/plot/png.h"
-#include "aview/views/plot/svg.h"
 #include "aview/win32/dpi.h"
-#include "aview/win32/text.h"
 
 namespace aview::plot {
 namespace {
@@ -22,9 +16,15 @@ namespace {
 constexpr wchar_t class_name[] = L"AViewPlot";
 // --- message handlers ---
 
-bool on_create(HWND hwnd) {
-  auto* s = new (std::nothrow) plot_window_state;
-  if (!s) return false;
+// The state is the view's, handed over by make_plot_window; a window made without one (tests,
+// tools) owns a state of its own.
+bool on_create(HWND hwnd, const CREATESTRUCTW& create) {
+  auto* s = static_cast<plot_window_state*>(create.lpCreateParams);
+  if (s == nullptr) {
+    s = new (std::nothrow) plot_window_state;
+    if (!s) return false;
+    s->owned_by_window = true;
+  }
   s->hwnd = hwnd;
   s->dpi = window_dpi(hwnd);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
@@ -32,8 +32,19 @@ bool on_create(HWND hwnd) {
 }
 
 void on_destroy(HWND hwnd) {
-  delete reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* s = reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  if (s->owned_by_window) {
+    delete s;
+    return;
+  }
+  // The view's state outlives the window: what belonged to the window goes with it.
+  s->hwnd = nullptr;
+  s->label_edit = nullptr;
+  s->mapping_valid = false;
+  s->drag = drag_kind::none;
+  s->tracking = s->cursor_inside = false;
+  s->nearest = {};
 }
 
 void paint(plot_window_state& s, HDC dc) {
@@ -151,37 +162,17 @@ void on_wheel(plot_window_state& s, POINT screen, int delta, WPARAM keys) {
   changed(s);
 }
 
-bool on_key(plot_window_state& s, WPARAM key, bool alt) {
+// Only the keys the viewer's command table does not have: Home, Backspace, + and -, M and
+// Alt with an arrow are its shortcuts, taken before any window sees them.
+bool on_key(plot_window_state& s, WPARAM key) {
+  if (GetKeyState(VK_CONTROL) < 0) return false;  // Ctrl combinations are the frame's
   const view_box& v = s.history.current();
   auto pan = [&](double fx, double fy) {
     // Halves: the span may exceed the largest double.
     double dx = (v.x1 / 2 - v.x0 / 2) * fx * 2, dy = (v.y1 / 2 - v.y0 / 2) * fy * 2;
     go_to(s, sanitize({v.x0 + dx, v.x1 + dx, v.y0 + dy, v.y1 + dy}, v));
   };
-  if (alt) {
-    if (key != VK_LEFT && key != VK_RIGHT) return false;
-    run_command(s, key == VK_LEFT ? cmd_back : cmd_forward);
-    return true;
-  }
-  if (GetKeyState(VK_CONTROL) < 0) return false;  // Ctrl combinations are the frame's
   switch (key) {
-    case VK_HOME:
-      run_command(s, cmd_fit);
-      return true;
-    case VK_BACK:
-      run_command(s, cmd_back);
-      return true;
-    case VK_ADD:
-    case VK_OEM_PLUS:
-      run_command(s, cmd_zoom_in);
-      return true;
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-      run_command(s, cmd_zoom_out);
-      return true;
-    case 'M':
-      run_command(s, cmd_markers);
-      return true;
     case VK_LEFT:
       pan(-0.1, 0);
       return true;
@@ -207,7 +198,10 @@ POINT point_of(LPARAM l) {
 }
 
 LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-  if (msg == WM_NCCREATE) return on_create(hwnd) ? DefWindowProcW(hwnd, msg, w, l) : FALSE;
+  if (msg == WM_NCCREATE)
+    return on_create(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(l))
+               ? DefWindowProcW(hwnd, msg, w, l)
+               : FALSE;
   // Going away, or hidden on the way: nothing is drawn, and the data need not be there any
   // more, so it is not looked at.
   if (msg == WM_NCDESTROY) {
@@ -220,9 +214,6 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   plot_window_state* s = state_of(hwnd);
   if (!s) return DefWindowProcW(hwnd, msg, w, l);
   switch (msg) {
-    case WM_NCDESTROY:
-      on_destroy(hwnd);
-      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
@@ -275,12 +266,9 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));
       return 0;
     case WM_KEYDOWN:
-      if (on_key(*s, w, false)) return 0;
+      if (on_key(*s, w)) return 0;
       if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, msg, w, l);
       return 0;
-    case WM_SYSKEYDOWN:
-      if (on_key(*s, w, true)) return 0;
-      break;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_DPICHANGED_BEFOREPARENT:
@@ -294,7 +282,7 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-HWND create_plot_window(HWND parent, int id) {
+HWND make_plot_window(HWND parent, int id, plot_window_state* state) {
   HINSTANCE instance = this_module();
   WNDCLASSEXW wc{};
   if (!GetClassInfoExW(instance, class_name, &wc)) {
@@ -311,108 +299,11 @@ HWND create_plot_window(HWND parent, int id) {
   if (parent) GetClientRect(parent, &rc);
   return CreateWindowExW(0, class_name, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, rc.right,
                          rc.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         instance, nullptr);
+                         instance, state);
 }
 
-void set_plot_data(HWND plot, const array_snapshot* data, plot_mode mode) {
-  plot_window_state* s = state_of(plot);
-  if (!s) return;
-  const bool was_fitted = s->history.current() == s->fitted;
-  const bool keep_view = s->data != nullptr && data != nullptr && s->mode == mode && !was_fitted;
-  // The same values changed in a few places: the series reads them in place already, and
-  // its index follows the elements written instead of being built again. The same revision
-  // again (a show of values that did not change): nothing to follow.
-  const bool same = data != nullptr && s->data == data && s->mode == mode && s->revision != 0;
-  const bool followed =
-      same && s->revision >= data->written_since &&
-      (data->revision > s->revision
-           ? follow_written(s->series, *data, data->written)
-           : s->series.in_place_from != nullptr && !lost_in_place(s->series, *data));
-  s->data = data;
-  s->mode = mode;
-  s->revision = data ? data->revision : 0;
-  if (!followed) s->series = data ? make_series(*data, mode, true) : plot_series{};
-  s->title = data ? visible_name(data->name) : std::wstring();
-  s->cache.forget_lines();
-  if (build_earlier(*s)) ++s->behind_key;
-  // The user's zoom stays (in the same y units); Home goes to the fit of the new data.
-  refit_keeping_zoom(*s, keep_view);
-  changed(*s);
-}
-
-void set_plot_earlier(HWND plot, std::shared_ptr<run_list> runs, const std::string& shown_at) {
-  if (plot_window_state* s = state_of(plot)) set_earlier(*s, std::move(runs), shown_at);
-}
-
-bool run_plot_command(HWND plot, command_id command) {
-  plot_window_state* s = state_of(plot);
-  return s ? run_command(*s, command) : false;
-}
-
-plot_state get_plot_state(HWND plot) {
-  plot_state r;
-  const plot_window_state* s = state_of(plot);
-  if (!s) return r;
-  r.mode = s->mode;
-  r.scale = s->transform.scale;
-  r.markers = s->markers;
-  r.can_back = s->history.can_back();
-  r.can_forward = s->history.can_forward();
-  r.log_possible = s->profile.any_positive;
-  r.symlog_suggested = suggest_symlog(s->profile);
-  const view_box& v = s->history.current();
-  r.fitted = v == s->fitted;
-  r.compare = s->compare;
-  r.earlier_runs = s->earlier ? s->earlier->runs.size() : 0;
-  r.x0 = v.x0, r.x1 = v.x1;
-  r.y0 = s->transform.inverse(v.y0), r.y1 = s->transform.inverse(v.y1);
-  const screen_rect& a = s->mapping.area;
-  r.area = {static_cast<LONG>(a.left), static_cast<LONG>(a.top), static_cast<LONG>(a.right),
-            static_cast<LONG>(a.bottom)};
-  return r;
-}
-
-void render_plot_window(HWND plot, HDC dc, const RECT& area) {
-  plot_window_state* s = state_of(plot);
-  if (!s) return;
-  render_cache cache;
-  render_plot(dc, area, input_of(*s), cache);
-}
-
-std::vector<uint8_t> plot_window_png(HWND plot, int width, int height, int scale) {
-  plot_window_state* s = state_of(plot);
-  if (!s || width <= 0 || height <= 0 || scale < 1 || scale > 4) return {};
-  width *= scale, height *= scale;
-  render_cache cache;
-  dib_surface target;
-  if (!target.resize(width, height)) return {};
-  render_input in = input_of(*s);
-  in.dpi *= scale;  // the same picture with more pixels: text and lines scale too
-  render_plot(target.dc(), RECT{0, 0, width, height}, in, cache);
-  GdiFlush();
-  return encode_png(reinterpret_cast<const uint8_t*>(target.bits()), width, height, width * 4);
-}
-
-std::string plot_window_svg(HWND plot, int width, int height) {
-  plot_window_state* s = state_of(plot);
-  if (!s || width <= 0 || height <= 0) return {};
-  return render_svg(input_of(*s), width, height);
-}
-
-void get_plot_legend(HWND plot, plot_legend& legend) {
-  legend = {};
-  const plot_window_state* s = state_of(plot);
-  if (!s) return;
-  const auto& lines = s->cache.legend_lines;
-  const auto& rows = s->cache.legend_rows;
-  for (std::size_t i = 0; i < lines.size() && i < rows.size() && i < std::size(legend.line); ++i) {
-    plot_legend_line& out = legend.line[i];
-    wcsncpy(out.text, lines[i].text.c_str(), std::size(out.text) - 1);
-    out.colour = lines[i].colour;
-    out.hidden = lines[i].hidden;
-    out.place = rows[i];
-    legend.lines = static_cast<int>(i + 1);
-  }
+HWND create_plot_window(HWND parent, int id) {
+  return make_plot_window(parent, id, nullptr);
 }
 
 }  // namespace aview::plot

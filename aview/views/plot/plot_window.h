@@ -1,12 +1,13 @@
 // The plot child window of the viewer: Vector and Graph views of an array snapshot, with
 // zoom, pan, view history, linear / log / symmetric-log y axes and the nearest point.
-// The frame window creates it, hands it the data, forwards its commands and shows the
-// status text it sends.
+// The plot view makes it, with the plot's state that the view holds from its own making,
+// and forwards the frame's data and commands; the frame shows the status text it sends.
 //
 // Mouse: wheel zooms about the cursor (Ctrl: x only, Shift: y only); left drag zooms to the
 // rectangle (a thin one zooms one axis); right or middle drag, or Shift + left drag, pans;
-// double-click fits. Keys while it has the focus: Home fit, Backspace or Alt+Left back,
-// Alt+Right forward, + and - zoom, arrows pan, M point markers.
+// double-click fits. Keys while it has the focus: arrows pan, Esc ends a drag; the other
+// keys are the viewer's commands (its command table), which reach it through
+// run_plot_command.
 #pragma once
 
 #include <windows.h>
@@ -25,8 +26,7 @@ namespace aview::plot {
 
 // Creates the plot child window (WS_CHILD | WS_VISIBLE) with the given control id; registers
 // the window class on first use. Returns nullptr on failure. Key presses the plot does not
-// use itself are sent on to the parent as WM_KEYDOWN, so the frame's shortcuts keep working
-// while the plot has the focus.
+// use itself are sent on to the parent as WM_KEYDOWN.
 HWND create_plot_window(HWND parent, int id);
 
 // Hands the window its data. The snapshot must stay valid until the next call or until the
@@ -93,10 +93,6 @@ struct plot_options {
 };
 // Renders `data` fitted to the area. Double-buffering is the caller's business.
 void paint_plot(HDC dc, const RECT& area, const array_snapshot& data, const plot_options& options);
-
-// PNG file bytes (RGB, 8 bits per channel) from 32-bit BGRX pixels, rows top-down,
-// `stride` bytes from one row to the next. Portable; declared in aview/views/plot/png.h too.
-std::vector<uint8_t> encode_png(const uint8_t* bgrx, int width, int height, int stride);
 
 // Draws what the window shows into a fresh top-down 32-bit DIB and encodes it as PNG, at
 // `scale` times the pixels (and the DPI) of a window of this size.

@@ -6,23 +6,24 @@
 #include <string>
 
 #include "aview/views/plot/plot_compare.h"
+#include "aview/views/plot/series.h"
 #include "aview/win32/text.h"
 
 namespace aview::plot {
 
 plot_window_state* state_of(HWND hwnd) {
-  auto* s = reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // A view that is not on show takes new data only when shown again; should the snapshot's
-  // values have moved meanwhile, it reads them where they are now, never where they were.
-  if (s != nullptr && s->data != nullptr && lost_in_place(s->series, *s->data)) {
-    s->series = make_series(*s->data, s->mode, true);
-    s->cache.forget_lines();
-    s->nearest = {};
-  }
-  return s;
+  return reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-render_input input_of(const plot_window_state& s) {
+void follow_moved_values(plot_window_state& s) {
+  if (s.data == nullptr || !lost_in_place(s.series, *s.data)) return;
+  s.series = make_series(*s.data, s.mode, true);
+  s.cache.forget_lines();
+  s.nearest = {};
+}
+
+render_input input_of(plot_window_state& s) {
+  follow_moved_values(s);
   render_input in;
   in.series = &s.series;
   in.transform = s.transform;
@@ -35,6 +36,10 @@ render_input input_of(const plot_window_state& s) {
 }
 
 void update_layout(plot_window_state& s) {
+  if (s.hwnd == nullptr) {  // a view's state before its window is made
+    s.mapping_valid = false;
+    return;
+  }
   RECT rc;
   GetClientRect(s.hwnd, &rc);
   // Nothing to lay out yet (a view that has not taken data): no fonts, no text measured.
@@ -89,12 +94,14 @@ void notify_status(plot_window_state& s) {
 }
 
 void refresh_nearest(plot_window_state& s) {
+  follow_moved_values(s);
   s.nearest = {};
   if (s.cursor_inside && s.mapping_valid && s.mapping.inside(s.cursor.x, s.cursor.y))
     s.nearest = find_nearest(s.series, s.transform, s.mapping, s.cursor.x, s.cursor.y);
 }
 
 void changed(plot_window_state& s) {
+  if (s.hwnd == nullptr) return;  // nothing to lay out or show yet
   update_layout(s);
   refresh_nearest(s);
   InvalidateRect(s.hwnd, nullptr, FALSE);
@@ -108,6 +115,7 @@ void go_to(plot_window_state& s, const view_box& v) {
 }
 
 void refit(plot_window_state& s) {
+  follow_moved_values(s);
   const std::vector<const plot_series*> drawn = visible_series(s);
   s.profile = profile_y(drawn);
   s.transform.c = symlog_constant(s.profile);
@@ -119,6 +127,7 @@ void refit(plot_window_state& s) {
 
 void refit_keeping_zoom(plot_window_state& s, bool keep_zoom) {
   if (!keep_zoom) return refit(s);
+  follow_moved_values(s);
   // In the same y units: the symlog constant stays.
   const std::vector<const plot_series*> drawn = visible_series(s);
   s.profile = profile_y(drawn);
@@ -127,8 +136,9 @@ void refit_keeping_zoom(plot_window_state& s, bool keep_zoom) {
 
 bool set_scale(plot_window_state& s, y_scale scale) {
   if (scale == s.transform.scale) return false;
+  follow_moved_values(s);
   const std::vector<const plot_series*> drawn = visible_series(s);
-  y_profile p = profile_y(drawn);
+  value_census p = profile_y(drawn);
   if (scale == y_scale::log && !p.any_positive) return false;
   const bool was_fitted = s.history.current() == s.fitted;
   view_box v = s.history.current();
@@ -183,6 +193,51 @@ bool run_command(plot_window_state& s, command_id command) {
     default:  // not the plot's
       return false;
   }
+}
+
+void set_data(plot_window_state& s, const array_snapshot* data, plot_mode mode) {
+  const bool was_fitted = s.history.current() == s.fitted;
+  const bool keep_view = s.data != nullptr && data != nullptr && s.mode == mode && !was_fitted;
+  // The same values changed in a few places: the series reads them in place already, and
+  // its index follows the elements written instead of being built again. The same revision
+  // again (a show of values that did not change): nothing to follow.
+  const bool same = data != nullptr && s.data == data && s.mode == mode && s.revision != 0;
+  const bool followed =
+      same && s.revision >= data->written_since &&
+      (data->revision > s.revision
+           ? follow_written(s.series, *data, data->written)
+           : s.series.in_place_from != nullptr && !lost_in_place(s.series, *data));
+  s.data = data;
+  s.mode = mode;
+  s.revision = data ? data->revision : 0;
+  if (!followed) s.series = data ? make_series(*data, mode, true) : plot_series{};
+  s.title = data ? visible_name(data->name) : std::wstring();
+  s.cache.forget_lines();
+  if (build_earlier(s)) ++s.behind_key;
+  // The user's zoom stays (in the same y units); Home goes to the fit of the new data.
+  refit_keeping_zoom(s, keep_view);
+  changed(s);
+}
+
+plot_state report(const plot_window_state& s) {
+  plot_state r;
+  r.mode = s.mode;
+  r.scale = s.transform.scale;
+  r.markers = s.markers;
+  r.can_back = s.history.can_back();
+  r.can_forward = s.history.can_forward();
+  r.log_possible = s.profile.any_positive;
+  r.symlog_suggested = suggest_symlog(s.profile);
+  const view_box& v = s.history.current();
+  r.fitted = v == s.fitted;
+  r.compare = s.compare;
+  r.earlier_runs = s.earlier ? s.earlier->runs.size() : 0;
+  r.x0 = v.x0, r.x1 = v.x1;
+  r.y0 = s.transform.inverse(v.y0), r.y1 = s.transform.inverse(v.y1);
+  const screen_rect& a = s.mapping.area;
+  r.area = {static_cast<LONG>(a.left), static_cast<LONG>(a.top), static_cast<LONG>(a.right),
+            static_cast<LONG>(a.bottom)};
+  return r;
 }
 
 }  // namespace aview::plot

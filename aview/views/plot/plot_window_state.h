@@ -19,14 +19,17 @@ constexpr int drag_threshold = 4;    // pixels before a drag counts
 
 enum class drag_kind { none, zoom, pan };
 
+// Made with the view (or by a window made without one) and given the window when it is made:
+// everything but `hwnd` and the mouse's state outlives the window.
 struct plot_window_state {
-  HWND hwnd = nullptr;
+  HWND hwnd = nullptr;  // null until the view's window is made
+  bool owned_by_window = false;
   const array_snapshot* data = nullptr;
   uint64_t revision = 0;  // of the data when the series last followed it
   plot_mode mode = plot_mode::vector;
   plot_series series;
   axis_transform transform;
-  y_profile profile;
+  value_census profile;
   bool markers = false;
   view_history history;
   view_box fitted;              // the fitted view of the current data
@@ -63,8 +66,24 @@ struct plot_window_state {
   std::size_t log_left_out = 0;  // values <= 0 of the drawn series
 };
 
+// The window of a view's state, which the window borrows; null: the window owns one of its
+// own (create_plot_window).
+HWND make_plot_window(HWND parent, int id, plot_window_state* state);
 plot_window_state* state_of(HWND hwnd);
-render_input input_of(const plot_window_state& s);
+
+// The public functions of plot_window.h on the state.
+void set_data(plot_window_state& s, const array_snapshot* data, plot_mode mode);
+plot_state report(const plot_window_state& s);
+void render_state(plot_window_state& s, HDC dc, const RECT& area);
+std::vector<uint8_t> state_png(plot_window_state& s, int width, int height, int scale);
+std::string state_svg(plot_window_state& s, int width, int height);
+void state_legend(const plot_window_state& s, plot_legend& legend);
+
+// The snapshot's values moved since the series read them in place (refreshed while the view
+// was not on show; it takes new data only when shown again): the series reads them where
+// they are now, never where they were. Every operation that reads the series calls it.
+void follow_moved_values(plot_window_state& s);
+render_input input_of(plot_window_state& s);
 // The plot area for the current size, data and view.
 void update_layout(plot_window_state& s);
 // Tells the parent the status text (WM_NOTIFY plot_notify_status).

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,53 @@ TEST(RunHistory, ClearForgetsOneNameAndChangesItsVersion) {
   EXPECT_TRUE(a->runs.empty());
   EXPECT_NE(a->version, before);
   EXPECT_EQ(history.list("b")->runs.size(), 1u);
+}
+
+// The colour of each kept run by its id, checked against what it was given when kept.
+void expect_colours_kept(const aview::run_list& list, std::map<uint64_t, std::size_t>& given) {
+  std::set<std::size_t> in_use;
+  for (const aview::earlier_run& run : list.runs) {
+    EXPECT_LT(run.colour, aview::run_colours);
+    EXPECT_TRUE(in_use.insert(run.colour).second) << "two runs in colour " << run.colour;
+    const auto [at, first] = given.emplace(run.id, run.colour);
+    if (!first) {
+      EXPECT_EQ(run.colour, at->second) << "run " << run.id;
+    }
+  }
+}
+
+TEST(RunHistory, ARunKeepsTheColourItWasGivenWhenKept) {
+  run_history history;
+  const auto runs = history.list("runs");
+  std::map<uint64_t, std::size_t> given;
+  for (int i = 0; i < 3; ++i) history.keep(table("runs", i), "t");
+  expect_colours_kept(*runs, given);
+  EXPECT_EQ(
+      (std::vector<std::size_t>{runs->runs[0].colour, runs->runs[1].colour, runs->runs[2].colour}),
+      (std::vector<std::size_t>{2, 1, 0}));
+  // Three new runs: the first three keep theirs, now three places further back.
+  for (int i = 3; i < 6; ++i) {
+    history.keep(table("runs", i), "t");
+    expect_colours_kept(*runs, given);
+  }
+  EXPECT_EQ(runs->runs[5].colour, 0u);
+  // Past eight the oldest run goes, and its colour is the only one free for the new run.
+  for (int i = 6; i < 20; ++i) {
+    const std::size_t oldest = runs->runs.back().colour;
+    history.keep(table("runs", i), "t");
+    expect_colours_kept(*runs, given);
+    if (runs->runs.size() == run_history::runs_per_name && i >= 8) {
+      EXPECT_EQ(runs->runs.front().colour, oldest) << i;
+    }
+  }
+  // After Clear the next run takes the colour given longest ago, not one just seen.
+  const std::size_t newest = runs->runs.front().colour;
+  history.clear("runs");
+  history.keep(table("runs", 30), "t");
+  EXPECT_EQ(runs->runs.front().colour, (newest + 1) % aview::run_colours);
+  // Another name has colours of its own.
+  history.keep(table("other", 1), "t");
+  EXPECT_EQ(history.list("other")->runs.front().colour, 0u);
 }
 
 TEST(RunHistory, BoundedInNamesAndInValues) {

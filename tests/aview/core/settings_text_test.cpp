@@ -146,9 +146,76 @@ TEST(SettingsText, OptionsOutsideTheirWordsAreSkipped) {
             aview::max_options);
   // Options the text cannot hold are not written, so what is read back is what was kept.
   view_memory memory;
-  memory.remember_options("a", {{"table.digits", "17"}, {"bad key", "1"}, {"k", "a b"}});
+  memory.remember_options("a", {{"table.digits", "17"}, {"bad key", "1"}, {"k", "a b"}, {"e", ""}});
   const auto back = parse_settings(format_settings(memory.entries()));
-  EXPECT_EQ(back[0].settings.options, (std::map<std::string, std::string>{{"table.digits", "17"}}));
+  EXPECT_EQ(back[0].settings.options,
+            (std::map<std::string, std::string>{{"table.digits", "17"}, {"k", "a b"}}));
+}
+
+TEST(SettingsText, TypedTextsSurviveAndStayReadable) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const std::map<std::string, std::string> options{
+      {"vector.formula", "1/(1+x^2)"},
+      {"vector.error", "1"},
+      {"vector.label.x", "x"},
+      {"vector.label.y", "p(x) \xe2\x88\x92 f(x)"},
+      {"vector.title", "error to f(x) = 1/(1+x^2), 100%"},
+      {"graph.title", every_byte},
+      {"graph.label.y", "%41 a=b=c o.x=1 t.y=2"},
+  };
+  view_memory before;
+  before.remember_view("a", "vector");
+  before.remember_options("a", options);
+  const std::string text = format_settings(before.entries());
+  const auto back = parse_settings(text);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].settings.options, options);
+  EXPECT_EQ(back[0].settings.view, "vector");
+  // A formula reads as typed; blanks, '%' and bytes beyond ASCII as %xx; words stay words.
+  for (const char* field : {" t.vector.formula=1/(1+x^2)", " o.vector.error=1",
+                            " o.vector.label.x=x", " t.vector.label.y=p(x)%20%e2%88%92%20f(x)",
+                            " t.vector.title=error%20to%20f(x)%20=%201/(1+x^2),%20100%25"})
+    EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
+}
+
+TEST(SettingsText, BadTextFieldsAreSkipped) {
+  const std::string long_text(aview::max_text_bytes + 1, 'a');
+  const auto entries = parse_settings(
+      with_header("name=61 view=graph t.a=%4 t.b=%zz t.c=%4G t.D=x t.e= t.f=%2 t.g=" + long_text +
+                  " t.h=%41%62 t.h=second o.i=1 t.i=text t.j=" + long_text.substr(1) + "\n"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].settings.view, "graph");
+  const std::map<std::string, std::string> want{
+      {"h", "Ab"}, {"i", "1"}, {"j", long_text.substr(1)}};
+  EXPECT_EQ(entries[0].settings.options, want);
+
+  std::string many = "name=61";
+  for (int i = 0; i < 20; ++i) many += " t.k" + std::to_string(i) + "=a%20b";
+  EXPECT_EQ(parse_settings(with_header(many + "\n"))[0].settings.options.size(), aview::max_texts);
+}
+
+TEST(SettingsText, TextsThatWouldMakeTheLineTooLongAreLeftOut) {
+  // Each text written takes three bytes per blank: two of them fill most of a line.
+  const std::string blanks(1000, ' ');
+  const std::map<std::string, std::string> options{
+      {"a", blanks}, {"b", blanks}, {"c", "short"}, {"d", blanks}, {"digits", "17"}};
+  view_memory before;
+  before.remember_view("a", "table");
+  before.remember_place("a", window_place{1, 2, 300, 400, false});
+  before.remember_options("a", options);
+  const std::string text = format_settings(before.entries());
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    EXPECT_LE(end - start, aview::settings_line_bytes);
+  }
+  const auto back = parse_settings(text);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].settings.view, "table");
+  EXPECT_TRUE(back[0].settings.place.has_value());
+  // Whole texts in the order of their keys while they fit, then those that still fit.
+  const std::map<std::string, std::string> want{{"a", blanks}, {"c", "short"}, {"digits", "17"}};
+  EXPECT_EQ(back[0].settings.options, want);
 }
 
 TEST(SettingsText, EveryByteOfANameSurvives) {

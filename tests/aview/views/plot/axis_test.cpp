@@ -117,7 +117,7 @@ plot_series ten_decades() {
 
 TEST(Symlog, OfferedForManyDecadesWithBothSigns) {
   auto s = ten_decades();
-  y_profile p = profile_y(s);
+  value_census p = profile_y(s);
   EXPECT_TRUE(suggest_symlog(p));
   EXPECT_DOUBLE_EQ(symlog_constant(p), 1e-4);
   EXPECT_FALSE(suggest_symlog(profile_y(one_curve({1, 2}, {1e-4, 1e6}))));  // one sign: log
@@ -179,8 +179,8 @@ TEST(Fit, HugeValuesOfBothSignsAreAllInRange) {
 // Zoomed far out on a log or symlog axis, or data from the smallest denormal to 1e308: the
 // number of ticks follows the room for labels, not the number of decades.
 TEST(Ticks, BoundedOnHugeLogAndSymlogRanges) {
-  const y_profile wide = profile_y(one_curve({1, 2, 3}, {-1e308, tiny, 1e308}));
-  const y_profile zero_up = profile_y(one_curve({1, 2, 3}, {0, tiny, 1e308}));
+  const value_census wide = profile_y(one_curve({1, 2, 3}, {-1e308, tiny, 1e308}));
+  const value_census zero_up = profile_y(one_curve({1, 2, 3}, {0, tiny, 1e308}));
   const struct {
     axis_transform t;
     double lo, hi;  // axis units

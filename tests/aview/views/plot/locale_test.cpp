@@ -1,10 +1,12 @@
-// Numbers the viewer writes do not follow the host process's C locale: a program that sets
-// a German locale (decimal comma) still gets "0.5" on the axis and in the status bar.
+// Numbers the viewer writes and reads do not follow the host process's C locale: a program
+// that sets a German locale (decimal comma) still gets "0.5" on the axis and in the status
+// bar, and a formula still reads "0.5".
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
+#include "aview/core/formula.h"
 #include "aview/views/plot/axis.h"
 
 #ifdef _WIN32
@@ -57,6 +59,13 @@ TEST_F(GermanLocale, TicksAndCoordinatesUseAPoint) {
     half = half || t.label == "0.5";
   }
   EXPECT_TRUE(half) << "a tick labelled 0.5 on [0, 1]";
+}
+
+TEST_F(GermanLocale, FormulasReadAPoint) {
+  const auto half = parse_formula("0.5*x+2.5e-1");
+  ASSERT_TRUE(half.value.has_value()) << half.error.message();
+  EXPECT_EQ((*half.value)(2), 1.25);
+  EXPECT_EQ(parse_formula("0,5*x").error.message(), "unexpected ',' at 2");
 }
 
 #ifdef _WIN32

@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -353,18 +354,56 @@ TEST_F(PlotWindow, RectangleZoomPanAndFit) {
   EXPECT_TRUE(get_plot_state(w.plot).fitted);
   ASSERT_TRUE(run_plot_command(w.plot, cmd_back));
   EXPECT_EQ(get_plot_state(w.plot).x0, p.x0);
-  SendMessageW(w.plot, WM_KEYDOWN, VK_HOME, 0);
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_fit));
   EXPECT_TRUE(get_plot_state(w.plot).fitted);
 }
 
+// The plot decodes only the keys the viewer's command table does not have (the arrows pan);
+// the table's shortcuts, and keys nobody uses, go on to the parent and change nothing here.
 TEST_F(PlotWindow, KeysItDoesNotUseGoToTheParent) {
-  SendMessageW(w.plot, WM_KEYDOWN, VK_F1, 0);
-  SendMessageW(w.plot, WM_KEYDOWN, VK_ADD, 0);  // zoom in: the plot's own
-  ASSERT_EQ(w.forwarded_keys.size(), 1u);
-  EXPECT_EQ(w.forwarded_keys[0], static_cast<WPARAM>(VK_F1));
-  EXPECT_FALSE(get_plot_state(w.plot).fitted);
-  SendMessageW(w.plot, WM_KEYDOWN, 'M', 0);
-  EXPECT_TRUE(get_plot_state(w.plot).markers);
+  const WPARAM frame_keys[] = {VK_F1,        VK_HOME, VK_BACK, VK_ADD, VK_OEM_PLUS, VK_SUBTRACT,
+                               VK_OEM_MINUS, 'M',     'C',     'L',    'O',         'S'};
+  ASSERT_TRUE(run_plot_command(w.plot, cmd_zoom_in));
+  const plot_state before = get_plot_state(w.plot);
+  for (const WPARAM key : frame_keys) SendMessageW(w.plot, WM_KEYDOWN, key, 0);
+  ASSERT_EQ(w.forwarded_keys.size(), std::size(frame_keys));
+  for (std::size_t i = 0; i < std::size(frame_keys); ++i)
+    EXPECT_EQ(w.forwarded_keys[i], frame_keys[i]) << i;
+  const plot_state after = get_plot_state(w.plot);
+  EXPECT_EQ(after.x0, before.x0);
+  EXPECT_EQ(after.y0, before.y0);
+  EXPECT_EQ(after.markers, before.markers);
+  EXPECT_EQ(after.scale, before.scale);
+
+  const struct {
+    WPARAM key;
+    double dx, dy;  // the view's move, in spans
+  } pans[] = {{VK_LEFT, -0.1, 0}, {VK_RIGHT, 0.1, 0}, {VK_UP, 0, 0.1}, {VK_DOWN, 0, -0.1}};
+  for (const auto& pan : pans) {
+    const plot_state a = get_plot_state(w.plot);
+    SendMessageW(w.plot, WM_KEYDOWN, pan.key, 0);
+    const plot_state b = get_plot_state(w.plot);
+    EXPECT_NEAR(b.x0 - a.x0, pan.dx * (a.x1 - a.x0), 1e-9 * (a.x1 - a.x0)) << pan.key;
+    EXPECT_NEAR(b.y0 - a.y0, pan.dy * (a.y1 - a.y0), 1e-9 * (a.y1 - a.y0)) << pan.key;
+  }
+  EXPECT_EQ(w.forwarded_keys.size(), std::size(frame_keys)) << "the arrows are the plot's";
+}
+
+// A view that is not on show takes new data only when shown again; should the snapshot's
+// values move meanwhile (a refresh), it draws them where they are now, never where they
+// were: the old place here holds nothing drawable.
+TEST_F(PlotWindow, ValuesThatMovedAreReadWhereTheyAreNow) {
+  std::vector<double> old_place = std::move(data.values);
+  data.values = old_place;
+  std::fill(old_place.begin(), old_place.end(), nan);
+  const std::vector<uint8_t> moved = plot_window_png(w.plot, 400, 300);
+  HWND fresh = create_plot_window(w.hwnd, 77);
+  ASSERT_NE(fresh, nullptr);
+  set_plot_data(fresh, &data, plot_mode::vector);
+  const std::vector<uint8_t> drawn_anew = plot_window_png(fresh, 400, 300);
+  DestroyWindow(fresh);
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(moved, drawn_anew);
 }
 
 TEST_F(PlotWindow, NewDataKeepsAZoomAndRefitsAFit) {

@@ -132,19 +132,19 @@ TEST(Series, ProfileFollowsTheValuesIncludingGapsZerosAndBothSigns) {
   const double nan = std::nan("");
   struct row {
     std::vector<double> y;
-    y_profile want;
+    value_census want;  // any_positive, any_negative, valid, not_positive, min |y| > 0, max |y|
   };
   const row rows[] = {
-      {{nan, -0.0, 0.0, 1e-300, -5, HUGE_VAL, 3}, {true, true, true, 1e-300, 5, 3}},
-      {{nan, -HUGE_VAL}, {false, false, false, 0, 0, 0}},
-      {{2, 4, 0.5}, {true, true, false, 0.5, 4, 0}},
-      {{-2, 0}, {true, false, true, 2, 2, 2}},
+      {{nan, -0.0, 0.0, 1e-300, -5, HUGE_VAL, 3}, {true, true, 5, 3, 1e-300, 5}},
+      {{nan, -HUGE_VAL}, {false, false, 0, 0, 0, 0}},
+      {{2, 4, 0.5}, {true, false, 3, 0, 0.5, 4}},
+      {{-2, 0}, {false, true, 2, 2, 2, 2}},
   };
   for (const row& r : rows) {
     array_snapshot a;
     a.rows = 1, a.columns = static_cast<int32_t>(r.y.size()), a.values = r.y;
-    const y_profile p = profile_y(make_series(a, plot_mode::vector, true));
-    EXPECT_EQ(p.any_finite, r.want.any_finite);
+    const value_census p = profile_y(make_series(a, plot_mode::vector, true));
+    EXPECT_EQ(p.valid, r.want.valid);
     EXPECT_EQ(p.any_positive, r.want.any_positive);
     EXPECT_EQ(p.any_negative, r.want.any_negative);
     EXPECT_EQ(p.min_abs_nonzero, r.want.min_abs_nonzero);
@@ -210,7 +210,8 @@ TEST(Series, AnIndexFollowsWrittenElementsAsAFreshOneWouldBe) {
     }
     EXPECT_TRUE(same_bits(fit_x(s, 0).lo, fit_x(fresh, 0).lo));
     EXPECT_TRUE(same_bits(fit_x(s, 0).hi, fit_x(fresh, 0).hi));
-    const y_profile p = profile_y(s), q = profile_y(fresh);
+    const value_census p = profile_y(s), q = profile_y(fresh);
+    EXPECT_EQ(p.valid, q.valid);
     EXPECT_EQ(p.not_positive, q.not_positive);
     EXPECT_EQ(p.any_negative, q.any_negative);
     EXPECT_TRUE(same_bits(p.max_abs, q.max_abs));
