@@ -200,6 +200,33 @@ void run(int32_t rows, int32_t points, const char* label = "") {
     ++step;
   });
   pump();
+  // Point markers on: a zoom step draws them anew; then the picture as SVG.
+  command(frame, aview::cmd_markers);
+  UpdateWindow(plot);
+  const std::vector<double> marked = times_of(9, [&] {
+    command(frame, in ? aview::cmd_zoom_in : aview::cmd_zoom_out);
+    in = !in;
+    UpdateWindow(plot);
+  });
+  command(frame, aview::cmd_fit);
+  UpdateWindow(plot);
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring svg_path = std::wstring(folder) + L"aview_large_bench.svg";
+  aview::save_request request;
+  request.path = svg_path.c_str();
+  request.format = L"svg";
+  const double t_svg = now_ms();
+  SendMessageW(frame, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request));
+  const double svg_ms = now_ms() - t_svg;
+  WIN32_FILE_ATTRIBUTE_DATA svg_file{};
+  GetFileAttributesExW(svg_path.c_str(), GetFileExInfoStandard, &svg_file);
+  const double svg_mb =
+      (static_cast<double>(svg_file.nFileSizeHigh) * 4294967296.0 + svg_file.nFileSizeLow) / 1e6;
+  DeleteFileW(svg_path.c_str());
+  command(frame, aview::cmd_markers);
+  UpdateWindow(plot);
+  pump();
   // One element changed while the Vector view is on show: taken and the view told, then the
   // same with the new picture painted.
   const double vector_changed = best_of(9, [&] {
@@ -217,10 +244,12 @@ void run(int32_t rows, int32_t points, const char* label = "") {
       "%d x %-9d%s open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after "
       "zoom %7.2f (median %6.2f)  pan %7.2f (median %6.2f)  nearest %6.3f  table page %6.2f  watch "
       "look %6.3f  written same %6.3f  "
-      "changed %7.2f  in Vector %7.2f (painted %7.2f) ms  (view %ldx%ld)\n",
+      "changed %7.2f  in Vector %7.2f (painted %7.2f)  markers zoom %7.2f (median %7.2f)  SVG with "
+      "markers %7.2f ms %7.2f MB  (view %ldx%ld)\n",
       rows, points, label, open, watched - filled, shown - watched, first_vector, redraw,
       zoomed.front(), zoomed[4], panned.front(), panned[4], nearest, scroll, look, same, changed,
-      vector_changed, vector_changed_painted, plot_rect.right, plot_rect.bottom);
+      vector_changed, vector_changed_painted, marked.front(), marked[4], svg_ms, svg_mb,
+      plot_rect.right, plot_rect.bottom);
   std::fflush(stdout);
 }
 

@@ -95,10 +95,13 @@ int main() {
         {&runs[static_cast<std::size_t>(k - 1)], run_colour(static_cast<std::size_t>(k - 1))});
     drawn.push_back(&runs[static_cast<std::size_t>(k - 1)]);
   }
-  in.legend.push_back({L"now, 12:00:00", compare_now_colour(), false});
+  in.legend.push_back({L"", compare_now_colour(), false, L"now, 12:00:00", {}});
   for (int k = 1; k <= 8; ++k)
-    in.legend.push_back(
-        {L"run " + std::to_wstring(k), run_colour(static_cast<std::size_t>(k - 1)), false});
+    in.legend.push_back({L"run " + std::to_wstring(k),
+                         run_colour(static_cast<std::size_t>(k - 1)),
+                         false,
+                         L"",
+                         {}});
   in.view = fit_view(drawn, in.transform);
   double compare_repaint = best_of(5, 40, [&] { render_plot(target.dc(), area, in, cache); });
   const view_box fitted = in.view;

@@ -317,7 +317,8 @@ TEST(Compare, KeptInTheSettingsAcrossStarts) {
   }
 }
 
-// A well-formed document, read by the system's XML reader: its elements by name.
+// A well-formed document, read by the system's XML reader: its elements by name, groups by
+// their class.
 std::vector<std::wstring> xml_elements(const std::string& document, std::wstring& error) {
   std::vector<std::wstring> names;
   using create_reader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
@@ -346,7 +347,15 @@ std::vector<std::wstring> xml_elements(const std::string& document, std::wstring
       if (type == XmlNodeType_Element) {
         const wchar_t* name = nullptr;
         reader->GetLocalName(&name, nullptr);
-        names.push_back(name);
+        std::wstring named = name;
+        // A group by its class: "g.curve" holds what one curve draws.
+        if (named == L"g" && reader->MoveToAttributeByName(L"class", nullptr) == S_OK) {
+          const wchar_t* value = nullptr;
+          reader->GetValue(&value, nullptr);
+          named += L"." + std::wstring(value);
+          reader->MoveToElement();
+        }
+        names.push_back(named);
       }
     if (FAILED(result)) {
       wchar_t text[64];
@@ -453,7 +462,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
     EXPECT_EQ(error, L"") << c.what;
     ASSERT_FALSE(elements.empty()) << c.what;
     EXPECT_EQ(elements.front(), L"svg") << c.what;
-    EXPECT_EQ(count_of(elements, L"path"), c.paths) << c.what;
+    EXPECT_EQ(count_of(elements, L"g.curve"), c.paths) << c.what;
     EXPECT_GT(count_of(elements, L"text"), 5u) << c.what << ": tick labels, titles";
     // The title is the array's name, escaped.
     EXPECT_NE(svg.find("SVG &lt;runs&gt; &amp; &quot;quotes&quot;"), std::string::npos) << c.what;

@@ -49,51 +49,63 @@ void blend_fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour, uin
     }
 }
 
-void draw_grid(canvas& cv, const view_mapping& map, const std::vector<tick>& x_ticks,
+namespace {
+
+// A line of one pixel: a row [x0, x1) at y, or a column [y0, y1) at x.
+void row(renderer& r, int x0, int x1, int y, uint32_t colour) {
+  r.fill({x0, y, x1, y + 1}, colour);
+}
+void column(renderer& r, int x, int y0, int y1, uint32_t colour) {
+  r.fill({x, y0, x + 1, y1}, colour);
+}
+
+}  // namespace
+
+void draw_grid(renderer& r, const view_mapping& map, const std::vector<tick>& x_ticks,
                const std::vector<tick>& y_ticks) {
   const edges e = edges_of(map);
   for (bool major : {false, true}) {
     for (const auto& t : y_ticks) {
       if (t.major != major) continue;
-      int y = to_pixel(map.py(t.at));
+      const int y = to_pixel(map.py(t.at));
       if (y > e.top && y < e.bottom)
-        fill(cv, e.left + 1, y, e.right, y + 1, major ? grid_major : grid_minor);
+        row(r, e.left + 1, e.right, y, major ? grid_major : grid_minor);
     }
     for (const auto& t : x_ticks) {
       if (t.major != major) continue;
-      int x = to_pixel(map.px(t.at));
+      const int x = to_pixel(map.px(t.at));
       if (x > e.left && x < e.right)
-        fill(cv, x, e.top + 1, x + 1, e.bottom, major ? grid_major : grid_minor);
+        column(r, x, e.top + 1, e.bottom, major ? grid_major : grid_minor);
     }
   }
   // The zero lines, where they are in view.
   if (map.view.y0 < 0 && map.view.y1 > 0) {
-    int y = to_pixel(map.py(0));
-    if (y > e.top && y < e.bottom) fill(cv, e.left + 1, y, e.right, y + 1, zero_line);
+    const int y = to_pixel(map.py(0));
+    if (y > e.top && y < e.bottom) row(r, e.left + 1, e.right, y, zero_line);
   }
   if (map.view.x0 < 0 && map.view.x1 > 0) {
-    int x = to_pixel(map.px(0));
-    if (x > e.left && x < e.right) fill(cv, x, e.top + 1, x + 1, e.bottom, zero_line);
+    const int x = to_pixel(map.px(0));
+    if (x > e.left && x < e.right) column(r, x, e.top + 1, e.bottom, zero_line);
   }
 }
 
-void draw_frame_and_ticks(canvas& cv, const view_mapping& map, const std::vector<tick>& x_ticks,
+void draw_frame_and_ticks(renderer& r, const view_mapping& map, const std::vector<tick>& x_ticks,
                           const std::vector<tick>& y_ticks, int major_length, int minor_length) {
   const edges e = edges_of(map);
-  fill(cv, e.left, e.top, e.right + 1, e.top + 1, frame_colour);
-  fill(cv, e.left, e.bottom, e.right + 1, e.bottom + 1, frame_colour);
-  fill(cv, e.left, e.top, e.left + 1, e.bottom + 1, frame_colour);
-  fill(cv, e.right, e.top, e.right + 1, e.bottom + 1, frame_colour);
+  row(r, e.left, e.right + 1, e.top, frame_colour);
+  row(r, e.left, e.right + 1, e.bottom, frame_colour);
+  column(r, e.left, e.top, e.bottom + 1, frame_colour);
+  column(r, e.right, e.top, e.bottom + 1, frame_colour);
   for (const auto& t : y_ticks) {
-    int y = to_pixel(map.py(t.at));
+    const int y = to_pixel(map.py(t.at));
     if (y >= e.top && y <= e.bottom)
-      fill(cv, e.left - (t.major ? major_length : minor_length), y, e.left, y + 1, frame_colour);
+      row(r, e.left - (t.major ? major_length : minor_length), e.left, y, frame_colour);
   }
   for (const auto& t : x_ticks) {
-    int x = to_pixel(map.px(t.at));
+    const int x = to_pixel(map.px(t.at));
     if (x >= e.left && x <= e.right)
-      fill(cv, x, e.bottom + 1, x + 1, e.bottom + 1 + (t.major ? major_length : minor_length),
-           frame_colour);
+      column(r, x, e.bottom + 1, e.bottom + 1 + (t.major ? major_length : minor_length),
+             frame_colour);
   }
 }
 

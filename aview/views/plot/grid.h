@@ -1,5 +1,6 @@
-// The plot's grid, zero lines, frame and tick marks, filled straight into the pixel buffer.
-// Portable: the window paints with it, the tests and the fuzzer drive it on the host.
+// The plot's grid, zero lines, frame and tick marks, as pixel rows and columns through a
+// renderer; and fills of a pixel buffer. Portable: the tests and the fuzzer drive it on the
+// host.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/raster.h"
+#include "aview/views/plot/renderer.h"
 #include "aview/views/plot/view_box.h"
 
 namespace aview::plot {
@@ -25,10 +27,10 @@ void fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour);
 void blend_fill(canvas& cv, int x0, int y0, int x1, int y1, uint32_t colour, uint32_t alpha);
 
 // Grid lines at the ticks inside the plot area, and the zero lines where 0 is in view.
-void draw_grid(canvas& cv, const view_mapping& map, const std::vector<tick>& x_ticks,
+void draw_grid(renderer& r, const view_mapping& map, const std::vector<tick>& x_ticks,
                const std::vector<tick>& y_ticks);
 // The frame around the plot area and the tick marks outside it.
-void draw_frame_and_ticks(canvas& cv, const view_mapping& map, const std::vector<tick>& x_ticks,
+void draw_frame_and_ticks(renderer& r, const view_mapping& map, const std::vector<tick>& x_ticks,
                           const std::vector<tick>& y_ticks, int major_length, int minor_length);
 
 }  // namespace aview::plot

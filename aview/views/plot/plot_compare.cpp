@@ -20,10 +20,13 @@ std::wstring role(std::size_t age) {
   return std::to_wstring(age) + L" earlier";
 }
 
-std::wstring line_text(std::size_t age, const std::wstring& label, const std::string& when) {
+// A legend line: the user's label, if any, then what the viewer knows of the run.
+legend_entry line_of(std::size_t age, const std::wstring& label, const std::string& when,
+                     uint32_t colour, bool hidden) {
   std::wstring facts = role(age);
   if (!when.empty()) facts += L", " + from_ascii(when);
-  return label.empty() ? facts : label + L"  (" + facts + L")";
+  if (label.empty()) return {L"", colour, hidden, facts, {}};
+  return {label, colour, hidden, L"  (" + facts + L")", {}};
 }
 
 // The label of a run (0: the table on show), or null when there is nowhere to keep it.
@@ -127,7 +130,7 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
   in.compare = true;
   in.behind_key = s.behind_key;
   const std::wstring now_label = s.earlier ? s.earlier->now_label : std::wstring();
-  in.legend.push_back({line_text(0, now_label, s.shown_at), compare_now_colour(), false});
+  in.legend.push_back(line_of(0, now_label, s.shown_at, compare_now_colour(), false));
   std::vector<const earlier_run*> runs(s.earlier_series.size());
   for (std::size_t i = 0; i < runs.size(); ++i)
     if (s.earlier)
@@ -139,9 +142,9 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
     if (!is_hidden(s, s.earlier_ids[i])) in.behind.push_back({&s.earlier_series[i], colour(i)});
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const earlier_run* run = runs[i];
-    in.legend.push_back(
-        {line_text(i + 1, run ? run->label : std::wstring(), run ? run->shown_at : std::string()),
-         colour(i), is_hidden(s, s.earlier_ids[i])});
+    in.legend.push_back(line_of(i + 1, run ? run->label : std::wstring(),
+                                run ? run->shown_at : std::string(), colour(i),
+                                is_hidden(s, s.earlier_ids[i])));
   }
 }
 

@@ -1,4 +1,5 @@
-// Margins, ticks, polylines and the legend's place: shared by the painting and the SVG.
+// Margins, ticks, polylines, markers, the legend and every text's place: one layout for every
+// backend.
 #include "aview/views/plot/plot_layout.h"
 
 #include <algorithm>
@@ -167,6 +168,46 @@ bool same_lines(const render_cache& c, const layout& l, const render_input& in) 
          c.lines_compare == in.compare;
 }
 
+namespace {
+
+// Which pixels of a box have been taken, a bit each.
+class pixel_cells {
+ public:
+  explicit pixel_cells(const screen_rect& box)
+      : x0_(to_pixel(std::floor(box.left))),
+        y0_(to_pixel(std::floor(box.top))),
+        w_(std::max(1, to_pixel(std::floor(box.right)) - x0_ + 1)),
+        h_(std::max(1, to_pixel(std::floor(box.bottom)) - y0_ + 1)),
+        bits_((static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) + 63) / 64) {}
+  void clear() { std::fill(bits_.begin(), bits_.end(), 0); }
+  // Takes the pixel of p (the nearest of the box's when outside it): false when taken before.
+  bool take(fpoint p) {
+    const auto at = [](double v, int lo, int n) {
+      return static_cast<std::size_t>(std::clamp<int64_t>(
+          static_cast<int64_t>(to_pixel(std::floor(v))) - lo, 0, static_cast<int64_t>(n) - 1));
+    };
+    const std::size_t bit = at(p.y, y0_, h_) * static_cast<std::size_t>(w_) + at(p.x, x0_, w_);
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    if (bits_[bit / 64] & mask) return false;
+    bits_[bit / 64] |= mask;
+    return true;
+  }
+
+ private:
+  int x0_, y0_, w_, h_;
+  std::vector<uint64_t> bits_;
+};
+
+// Lone points between gaps denser than the columns: one a pixel, which covers the same
+// pixels, so that what is drawn (and an SVG's size) follows the picture.
+void thin_singles(polylines& lines, const screen_rect& box, pixel_cells& cells) {
+  if (static_cast<double>(lines.singles.size()) <= box.right - box.left) return;
+  cells.clear();
+  std::erase_if(lines.singles, [&](const fpoint& p) { return !cells.take(p); });
+}
+
+}  // namespace
+
 bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   if (same_lines(c, l, in)) return false;
   const plot_series& ser = *in.series;
@@ -181,13 +222,42 @@ bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   for (const run_curves& r : in.behind)
     for (std::size_t k = 0; k < r.series->curves.size(); ++k)
       build_curve_polylines(*r.series, k, in.transform, l.map, margin, c.behind_lines[n++]);
+  const screen_rect box{l.map.area.left - margin, l.map.area.top - margin,
+                        l.map.area.right + margin, l.map.area.bottom + margin};
+  pixel_cells cells(box);
+  for (polylines& lines : c.lines) thin_singles(lines, box, cells);
+  for (polylines& lines : c.behind_lines) thin_singles(lines, box, cells);
   c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
   c.lines_margin = margin;
   c.behind_key = in.behind_key;
   c.lines_compare = in.compare;
   c.layer_valid = false;
+  c.marks_valid = false;
   return true;
 }
+
+namespace {
+
+// The markers of the series on show: the points its polylines keep (thinned per pixel column
+// as they are) inside the plot area, at most one a pixel.
+void prepare_marks(const layout& l, const render_input& in, render_cache& c) {
+  if (!in.markers || c.marks_valid) return;
+  pixel_cells cells(l.map.area);
+  c.marks.resize(c.lines.size());
+  for (std::size_t k = 0; k < c.lines.size(); ++k) {
+    cells.clear();
+    std::vector<fpoint>& out = c.marks[k];
+    out.clear();
+    auto add = [&](const fpoint& p) {
+      if (l.map.inside(p.x, p.y) && cells.take(p)) out.push_back(p);
+    };
+    for (const fpoint& p : c.lines[k].points) add(p);
+    for (const fpoint& p : c.lines[k].singles) add(p);
+  }
+  c.marks_valid = true;
+}
+
+}  // namespace
 
 std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                                       const render_cache& c) {
@@ -196,63 +266,19 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
   std::size_t n = 0;
   for (const run_curves& r : in.behind)
     for (const curve& k : r.series->curves)
-      all.push_back({&c.behind_lines[n++], &r.series->x, &k.y, r.colour, 1.5 * s, false});
+      all.push_back(
+          {&c.behind_lines[n++], nullptr, &r.series->x, &k.y, r.colour, 1.5 * s, false, {}});
   const plot_series& ser = *in.series;
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
-    all.push_back({&c.lines[k], &ser.x, &ser.curves[k].y,
-                   in.compare ? compare_now_colour() : curve_colour(k), (in.compare ? 2 : 1.6) * s,
-                   true});
+    all.push_back({&c.lines[k],
+                   in.markers && c.marks_valid ? &c.marks[k] : nullptr,
+                   &ser.x,
+                   &ser.curves[k].y,
+                   in.compare ? compare_now_colour() : curve_colour(k),
+                   (in.compare ? 2 : 1.6) * s,
+                   true,
+                   {}});
   return all;
-}
-
-legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {
-  legend_box b;
-  if (!in.legend.empty()) {
-    b.entries = in.legend;
-  } else if (in.series->curves.size() >= 2) {
-    const auto& curves = in.series->curves;
-    for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
-      b.entries.push_back({L"row " + std::to_wstring(curves[i].row), curve_colour(i), false});
-  }
-  if (b.entries.empty()) return b;
-  const double s = l.m.s;
-  int widest = 0;
-  {
-    selection f(dc, c.text.get());
-    for (const legend_entry& e : b.entries)
-      widest = std::max(widest, static_cast<int>(text_size(dc, e.text).cx));
-  }
-  b.shown = true;
-  b.row_h = l.m.text_h + static_cast<int>(2 * s);
-  b.sample = static_cast<int>(22 * s), b.pad = static_cast<int>(6 * s);
-  b.w = b.pad + b.sample + b.pad + widest + b.pad;
-  b.h = b.pad + static_cast<int>(b.entries.size()) * b.row_h + b.pad;
-  // The corners of the plot area and the middles of its top and bottom edges, in this order
-  // of preference; the one over the fewest points of the curves wins.
-  const screen_rect& a = l.map.area;
-  const int inset = static_cast<int>(8 * s);
-  const int left = static_cast<int>(a.left) + inset,
-            right = static_cast<int>(a.right) - inset - b.w;
-  const int top = static_cast<int>(a.top) + inset,
-            bottom = static_cast<int>(a.bottom) - inset - b.h;
-  const int middle = static_cast<int>((a.left + a.right) / 2) - b.w / 2;
-  const POINT places[] = {{right, top},   {left, top},   {right, bottom},
-                          {left, bottom}, {middle, top}, {middle, bottom}};
-  const std::vector<drawn_curve> curves = drawn_curves(l, in, c);
-  std::size_t fewest = std::numeric_limits<std::size_t>::max();
-  for (const POINT& p : places) {
-    std::size_t covered = 0;
-    const double x0 = p.x - 2 * s, x1 = p.x + b.w + 2 * s, y0 = p.y - 2 * s, y1 = p.y + b.h + 2 * s;
-    for (const drawn_curve& k : curves) {
-      for (const fpoint& q : k.lines->points)
-        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
-      for (const fpoint& q : k.lines->singles)
-        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
-    }
-    if (covered < fewest) fewest = covered, b.x0 = p.x, b.y0 = p.y;
-    if (covered == 0) break;
-  }
-  return b;
 }
 
 std::wstring y_title(const render_input& in) {
@@ -260,6 +286,60 @@ std::wstring y_title(const render_input& in) {
   if (in.transform.scale == y_scale::log) yl += L"  (log)";
   if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
   return yl;
+}
+
+plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, render_cache& c) {
+  plot_layout p;
+  p.width = width, p.height = height;
+  ensure_fonts(c, in.dpi);
+  p.empty = !in.series || in.series->curves.empty() || in.series->points() == 0;
+  if (p.empty) {
+    p.message = {L"No data to plot",
+                 width / 2,
+                 height / 2,
+                 {text_face::label, text_anchor::middle, text_line::baseline, plot_text_rgb}};
+    return p;
+  }
+  p.frame = compute_layout(dc, in, width, height, c);
+  const layout& l = p.frame;
+  prepare_lines(l, in, c);
+  prepare_marks(l, in, c);
+  p.curves = drawn_curves(l, in, c);
+  const screen_rect& a = l.map.area;
+  p.inside = {static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1, static_cast<int>(a.right),
+              static_cast<int>(a.bottom)};
+  p.legend = place_legend(dc, l, in, c);
+
+  const double s = l.m.s;
+  const int th = l.m.text_h;
+  const text_style right{text_face::label, text_anchor::end, text_line::top, plot_text_rgb};
+  const text_style centred{text_face::label, text_anchor::middle, text_line::top, plot_text_rgb};
+  for (const auto& t : l.y_ticks) {
+    if (!t.major) continue;
+    const int y = to_pixel(l.map.py(t.at));
+    if (y < a.top - 1 || y > a.bottom + 1) continue;
+    p.y_labels.push_back(
+        {with_minus_signs(t.label), static_cast<int>(a.left - 5 * s - 6 * s), y - th / 2, right});
+  }
+  for (const auto& t : l.x_ticks) {
+    if (!t.major) continue;
+    const int x = to_pixel(l.map.px(t.at));
+    if (x < a.left - 1 || x > a.right + 1) continue;
+    p.x_labels.push_back(
+        {with_minus_signs(t.label), x, static_cast<int>(a.bottom + 6 * s + 4 * s), centred});
+  }
+  p.x_title = {with_minus_signs(in.series->x_label), static_cast<int>((a.left + a.right) / 2),
+               static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), centred};
+  p.y_title = {y_title(in),
+               static_cast<int>(10 * s),
+               static_cast<int>((a.top + a.bottom) / 2),
+               {text_face::vertical, text_anchor::middle, text_line::top, plot_text_rgb}};
+  if (in.title)
+    p.title = {in.title,
+               width / 2,
+               static_cast<int>(7 * s),
+               {text_face::title, text_anchor::middle, text_line::top, plot_text_rgb}};
+  return p;
 }
 
 }  // namespace aview::plot

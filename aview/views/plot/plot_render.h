@@ -9,6 +9,7 @@
 
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/raster.h"
+#include "aview/views/plot/renderer.h"
 #include "aview/views/plot/series.h"
 #include "aview/views/plot/view_box.h"
 #include "aview/win32/dib_surface.h"
@@ -22,11 +23,17 @@ struct run_curves {
   uint32_t colour = 0;
 };
 
-// A line of the legend: its text, and the colour of its sample line.
+// A line of the legend: the sample line's colour, and its text in two runs: the label, words
+// of the user's that may be long or of either direction, cut to fit and kept to themselves,
+// then the note the viewer adds (e.g. "  (previous, 12:00:00)").
 struct legend_entry {
-  std::wstring text;
+  std::wstring label;
   uint32_t colour = 0;
   bool hidden = false;  // listed, greyed, not drawn
+  std::wstring note;
+  dash_pattern dash;  // of the sample line
+
+  std::wstring text() const { return label + note; }
 };
 
 struct render_input {
@@ -62,6 +69,10 @@ struct render_cache {
   view_mapping lines_map;
   axis_transform lines_transform;
   double lines_margin = 0;
+  // The point markers of each curve of the series on show, thinned as its polylines, while
+  // marks_valid.
+  std::vector<std::vector<fpoint>> marks;
+  bool marks_valid = false;
   // The grid and curves as last drawn, before highlight, frame, legend and labels: a frame
   // of the same lines, size and markers starts from a copy of it.
   std::vector<uint32_t> layer;
@@ -74,7 +85,7 @@ struct render_cache {
   std::vector<RECT> legend_rows;
   std::vector<legend_entry> legend_lines;
 
-  void forget_lines() { lines_of = nullptr, layer_valid = false; }
+  void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
 };
 
 // Where the plot area lies for this input in an area of this size (text metrics decide the

@@ -40,7 +40,7 @@ void state_legend(const plot_window_state& s, plot_legend& legend) {
   const auto& rows = s.cache.legend_rows;
   for (std::size_t i = 0; i < lines.size() && i < rows.size() && i < std::size(legend.line); ++i) {
     plot_legend_line& out = legend.line[i];
-    wcsncpy(out.text, lines[i].text.c_str(), std::size(out.text) - 1);
+    wcsncpy(out.text, lines[i].text().c_str(), std::size(out.text) - 1);
     out.colour = lines[i].colour;
     out.hidden = lines[i].hidden;
     out.place = rows[i];

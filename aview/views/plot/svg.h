@@ -1,5 +1,5 @@
-// The plot as an SVG document: the layout, colours and text of the screen picture, with the
-// curves as paths (one per curve drawn) and the text as text.
+// The plot as an SVG document: the picture of the screen drawn by the same routine on the SVG
+// renderer, the curves as paths (one per curve drawn) and the text as text.
 #pragma once
 
 #include <string>

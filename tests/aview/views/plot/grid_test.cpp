@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "aview/views/plot/canvas_renderer.h"
 #include "aview/views/plot/grid.h"
 #include "guarded_canvas.h"
 
@@ -47,8 +48,10 @@ TEST(Painter, GridAndFrameStayInsideTheCanvasNearOverflow) {
     std::vector<tick> xt = make_ticks(axis_transform{}, v.x0, v.x1, 6);
     std::vector<tick> yt = make_ticks(axis_transform{}, v.y0, v.y1, 6);
     for (const auto& t : hostile_ticks()) xt.push_back(t), yt.push_back(t);
-    draw_grid(g.c, m, xt, yt);
-    draw_frame_and_ticks(g.c, m, xt, yt, 5, 3);
+    rasterizer raster;
+    canvas_renderer r(g.c, raster);
+    draw_grid(r, m, xt, yt);
+    draw_frame_and_ticks(r, m, xt, yt, 5, 3);
     // Nothing outside the plot area and its tick marks.
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
@@ -70,7 +73,9 @@ TEST(Painter, ZeroLinesSitWhereZeroIsEvenWhenTheSpanOverflows) {
     guarded_canvas g(width, height);
     ASSERT_TRUE(g.ok());
     const view_mapping m = mapping({-e, e, -e, e});
-    draw_grid(g.c, m, {}, {});
+    rasterizer raster;
+    canvas_renderer r(g.c, raster);
+    draw_grid(r, m, {}, {});
     // The middle of the area: x = 340, y = 200.
     EXPECT_EQ(g.at(340, 100), zero_line) << e;
     EXPECT_EQ(g.at(200, 200), zero_line) << e;

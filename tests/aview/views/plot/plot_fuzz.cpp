@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aview/views/plot/axis.h"
+#include "aview/views/plot/canvas_renderer.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/raster.h"
 #include "aview/views/plot/series.h"
@@ -156,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                                0xFFFFFF);
   canvas cv{pixels.data(), width, height, width};
-  draw_grid(cv, m, xt, yt);
   rasterizer r;
+  canvas_renderer painter(cv, r);
+  draw_grid(painter, m, xt, yt);
   const clip_box clip{to_pixel(m.area.left) + 1, to_pixel(m.area.top) + 1, to_pixel(m.area.right),
                       to_pixel(m.area.bottom)};
   const double stroke = (in.byte() % 64) / 8.0;
@@ -173,8 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     r.stroke(cv, clip, lines.points.data(), lines.counts.data(), lines.counts.size(), stroke,
              0x1F5FBF);
     r.dots(cv, clip, lines.singles.data(), lines.singles.size(), stroke, 0x1F5FBF);
+    // The same dashed, through the renderer.
+    const dash_pattern dash{(in.byte() % 32) / 4.0, (in.byte() % 32) / 4.0};
+    painter.clip({clip.left, clip.top, clip.right, clip.bottom});
+    painter.polyline(lines.points.data(), lines.counts.data(), lines.counts.size(),
+                     {0xD9541E, stroke, dash});
+    painter.clip({0, 0, width, height});
   }
-  draw_frame_and_ticks(cv, m, xt, yt, 5, 3);
+  draw_frame_and_ticks(painter, m, xt, yt, 5, 3);
 
   const double cx = in.value(), cy = in.value();
   const nearest_hit hit = find_nearest(s, t, m, cx, cy);

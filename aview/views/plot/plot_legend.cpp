@@ -1,0 +1,122 @@
+// The legend: its lines cut to fit the plot, and its place where it covers the fewest points.
+#include <algorithm>
+#include <limits>
+
+#include "aview/views/plot/grid.h"
+#include "aview/views/plot/plot_layout.h"
+
+namespace aview::plot {
+namespace {
+
+// A label without the characters that set a direction for what follows (embeddings,
+// overrides, isolates): its letters give it its direction, and GDI, which measures those
+// characters as nothing but draws some as a space, draws it as wide as it was measured.
+std::wstring without_direction_controls(const std::wstring& s) {
+  std::wstring out = s;
+  std::erase_if(out, [](wchar_t ch) {
+    return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069);
+  });
+  return out;
+}
+
+}  // namespace
+
+legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {
+  legend_box b;
+  if (!in.legend.empty()) {
+    b.entries = in.legend;
+  } else if (in.series->curves.size() >= 2) {
+    const auto& curves = in.series->curves;
+    for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
+      b.entries.push_back(
+          {L"", curve_colour(i), false, L"row " + std::to_wstring(curves[i].row), {}});
+  }
+  if (b.entries.empty()) return b;
+  const double s = l.m.s;
+  const screen_rect& a = l.map.area;
+  const int inset = static_cast<int>(8 * s);
+  b.shown = true;
+  b.row_h = l.m.text_h + static_cast<int>(2 * s);
+  b.sample = static_cast<int>(22 * s), b.pad = static_cast<int>(6 * s);
+  // A label takes at most about 40 characters' room, and every line fits inside the plot.
+  const int room = static_cast<int>(a.right - a.left) - 2 * inset - (b.pad + b.sample + 2 * b.pad);
+  const int label_room = std::min(room, static_cast<int>(300 * s));
+  int widest = 0;
+  {
+    selection f(dc, c.text.get());
+    for (const legend_entry& e : b.entries) {
+      // The note is short and the viewer's: the label gives way first.
+      int note_w = e.note.empty() ? 0 : static_cast<int>(text_size(dc, e.note).cx), label_w = 0;
+      placed_text label{fit_text(dc, without_direction_controls(e.label),
+                                 std::min(label_room, std::max(room / 3, room - note_w)), label_w),
+                        0,
+                        0,
+                        {}};
+      placed_text note{e.note, label_w, 0, {}};
+      if (note_w > room - label_w) note.text = fit_text(dc, e.note, room - label_w, note_w);
+      widest = std::max(widest, label_w + note_w);
+      b.labels.push_back(std::move(label)), b.notes.push_back(std::move(note));
+    }
+  }
+  b.w = b.pad + b.sample + b.pad + widest + b.pad;
+  b.h = b.pad + static_cast<int>(b.entries.size()) * b.row_h + b.pad;
+  // The corners of the plot area and the middles of its top and bottom edges, in this order
+  // of preference; the one over the fewest points of the curves wins.
+  const int left = static_cast<int>(a.left) + inset,
+            right = static_cast<int>(a.right) - inset - b.w;
+  const int top = static_cast<int>(a.top) + inset,
+            bottom = static_cast<int>(a.bottom) - inset - b.h;
+  const int middle = static_cast<int>((a.left + a.right) / 2) - b.w / 2;
+  const POINT places[] = {{right, top},   {left, top},   {right, bottom},
+                          {left, bottom}, {middle, top}, {middle, bottom}};
+  const std::vector<drawn_curve> curves = drawn_curves(l, in, c);
+  std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  for (const POINT& p : places) {
+    std::size_t covered = 0;
+    const double x0 = p.x - 2 * s, x1 = p.x + b.w + 2 * s, y0 = p.y - 2 * s, y1 = p.y + b.h + 2 * s;
+    for (const drawn_curve& k : curves) {
+      for (const fpoint& q : k.lines->points)
+        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+      for (const fpoint& q : k.lines->singles)
+        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+    }
+    if (covered < fewest) fewest = covered, b.x0 = p.x, b.y0 = p.y;
+    if (covered == 0) break;
+  }
+  for (std::size_t i = 0; i < b.entries.size(); ++i) {
+    const RECT r = b.row(i);
+    const text_style style{text_face::label, text_anchor::start, text_line::top,
+                           b.entries[i].hidden ? hidden_text_rgb : plot_text_rgb};
+    const int x = b.x0 + b.pad + b.sample + b.pad, y = r.top + (r.bottom - r.top - l.m.text_h) / 2;
+    b.labels[i].x = x, b.labels[i].y = y, b.labels[i].style = style;
+    b.notes[i].x += x, b.notes[i].y = y, b.notes[i].style = style;
+  }
+  return b;
+}
+
+std::wstring fit_text(HDC dc, const std::wstring& s, int most, int& width) {
+  width = 0;
+  if (s.empty()) return s;
+  // No label is legible past a few hundred characters: the rest is not measured.
+  constexpr std::size_t measured = 2048;
+  const std::wstring head = s.substr(0, measured);
+  if (head.size() == s.size()) {
+    width = static_cast<int>(text_size(dc, s).cx);
+    if (width <= most) return s;
+  }
+  const std::wstring ellipsis = L"\u2026";
+  const int room = most - static_cast<int>(text_size(dc, ellipsis).cx);
+  width = 0;
+  if (room <= 0) return {};
+  INT fit = 0;
+  SIZE size{};
+  GetTextExtentExPointW(dc, head.c_str(), static_cast<int>(head.size()), room, &fit, nullptr,
+                        &size);
+  auto n = static_cast<std::size_t>(std::max(0, fit));
+  if (n > 0 && head[n - 1] >= 0xD800 && head[n - 1] <= 0xDBFF) --n;  // not half a pair
+  const std::wstring cut = head.substr(0, n) + ellipsis;
+  width = static_cast<int>(text_size(dc, cut).cx);
+  return cut;
+}
+
+}  // namespace aview::plot
