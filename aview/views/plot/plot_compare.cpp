@@ -1,10 +1,9 @@
 #include "aview/views/plot/plot_compare.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "aview/core/number_format.h"
+#include "aview/win32/line_box.h"
 #include "aview/win32/text.h"
 
 namespace aview::plot {
@@ -51,29 +50,6 @@ void after_change(plot_window_state& s, bool refit_view) {
   changed(s);
 }
 
-LRESULT CALLBACK label_proc(HWND edit, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
-  switch (msg) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | DefSubclassProc(edit, msg, w, l);
-    case WM_KEYDOWN:
-      if (w == VK_RETURN || w == VK_ESCAPE) {
-        PostMessageW(GetParent(edit), msg_end_label, w == VK_RETURN, 0);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (w == L'\r' || w == 27) return 0;  // no beep
-      break;
-    case WM_KILLFOCUS:
-      PostMessageW(GetParent(edit), msg_end_label, 1, 0);
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(edit, label_proc, 0);
-      break;
-  }
-  return DefSubclassProc(edit, msg, w, l);
-}
-
 }  // namespace
 
 bool build_earlier(plot_window_state& s) {
@@ -118,10 +94,14 @@ void set_earlier(plot_window_state& s, std::shared_ptr<run_list> runs,
 }
 
 std::vector<const plot_series*> visible_series(const plot_window_state& s) {
-  std::vector<const plot_series*> all{&s.series};
+  return visible_series(s, s.transform.scale);
+}
+
+std::vector<const plot_series*> visible_series(const plot_window_state& s, y_scale scale) {
+  std::vector<const plot_series*> all{&shown_series(s, scale)};
   if (!s.compare) return all;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i)
-    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(&s.earlier_series[i]);
+    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(&shown_earlier(s, i, scale));
   return all;
 }
 
@@ -139,7 +119,8 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
   const auto colour = [&](std::size_t i) { return run_colour(runs[i] ? runs[i]->colour : i); };
   // Oldest first behind, so that the newer runs lie on top.
   for (std::size_t i = s.earlier_series.size(); i-- > 0;)
-    if (!is_hidden(s, s.earlier_ids[i])) in.behind.push_back({&s.earlier_series[i], colour(i)});
+    if (!is_hidden(s, s.earlier_ids[i]))
+      in.behind.push_back({&shown_earlier(s, i, s.transform.scale), colour(i)});
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const earlier_run* run = runs[i];
     in.legend.push_back(line_of(i + 1, run ? run->label : std::wstring(),
@@ -155,7 +136,7 @@ std::wstring compare_readout(const plot_window_state& s) {
   std::wstring text;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
     if (is_hidden(s, s.earlier_ids[i])) continue;
-    const plot_series& e = s.earlier_series[i];
+    const plot_series& e = shown_earlier(s, i, s.transform.scale);
     std::wstring value = L"\u2014";
     if (e.points() > 0 && column >= e.first_column &&
         column - e.first_column < static_cast<int64_t>(e.points())) {
@@ -196,17 +177,14 @@ void edit_label(plot_window_state& s, int line) {
   if (label == nullptr) return;
   if (s.label_edit) end_label(s, true);
   const RECT r = s.cache.legend_rows[static_cast<std::size_t>(line)];
+  line_box_spec spec;
   const int width = std::max<int>(r.right - r.left, MulDiv(220, s.dpi, 96));
-  s.label_edit = CreateWindowExW(
-      0, L"EDIT", label->c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
-      width, r.bottom - r.top + MulDiv(4, s.dpi, 96), s.hwnd, nullptr,
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(s.hwnd, GWLP_HINSTANCE)), nullptr);
-  if (!s.label_edit) return;
-  s.label_run = run;
-  SendMessageW(s.label_edit, WM_SETFONT, reinterpret_cast<WPARAM>(s.cache.text.get()), FALSE);
-  SetWindowSubclass(s.label_edit, label_proc, 0, 0);
-  SendMessageW(s.label_edit, EM_SETSEL, 0, -1);
-  SetFocus(s.label_edit);
+  spec.place = {r.left, r.top, r.left + width, r.bottom + MulDiv(4, s.dpi, 96)};
+  spec.font = s.cache.text.get();
+  spec.text = *label;
+  spec.end_message = msg_end_label;
+  s.label_edit = open_line_box(s.hwnd, spec);
+  if (s.label_edit) s.label_run = run;
 }
 
 void end_label(plot_window_state& s, bool keep) {
@@ -214,11 +192,7 @@ void end_label(plot_window_state& s, bool keep) {
   if (!edit) return;
   s.label_edit = nullptr;  // before the focus moves: its WM_KILLFOCUS then ends nothing
   if (keep) {
-    const int n = GetWindowTextLengthW(edit);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    GetWindowTextW(edit, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
-    if (std::wstring* label = label_of(s, s.label_run)) *label = text;
+    if (std::wstring* label = label_of(s, s.label_run)) *label = line_box_text(edit);
   }
   if (GetFocus() == edit) SetFocus(s.hwnd);
   DestroyWindow(edit);

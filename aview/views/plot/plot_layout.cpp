@@ -269,6 +269,18 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
       all.push_back(
           {&c.behind_lines[n++], nullptr, &r.series->x, &k.y, r.colour, 1.5 * s, false, {}});
   const plot_series& ser = *in.series;
+  // Over every curve, so that its dashes show f where a curve lies on it.
+  const auto reference = [&] {
+    if (in.reference == nullptr) return;
+    all.push_back({&c.reference_lines,
+                   nullptr,
+                   nullptr,
+                   nullptr,
+                   reference_colour,
+                   reference_width * s,
+                   false,
+                   {reference_dash_on * s, reference_dash_off * s}});
+  };
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
     all.push_back({&c.lines[k],
                    in.markers && c.marks_valid ? &c.marks[k] : nullptr,
@@ -278,6 +290,7 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                    (in.compare ? 2 : 1.6) * s,
                    true,
                    {}});
+  reference();
   return all;
 }
 
@@ -304,6 +317,8 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
   const layout& l = p.frame;
   prepare_lines(l, in, c);
   prepare_marks(l, in, c);
+  if (in.reference != nullptr)
+    c.reference.polylines_for(*in.reference, in.transform, l.map, 4 * l.m.s, c.reference_lines);
   p.curves = drawn_curves(l, in, c);
   const screen_rect& a = l.map.area;
   p.inside = {static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1, static_cast<int>(a.right),

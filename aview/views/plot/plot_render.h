@@ -9,6 +9,7 @@
 
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/raster.h"
+#include "aview/views/plot/reference_curve.h"
 #include "aview/views/plot/renderer.h"
 #include "aview/views/plot/series.h"
 #include "aview/views/plot/view_box.h"
@@ -51,7 +52,9 @@ struct render_input {
   int dpi = 96;
   const wchar_t* title = nullptr;
   const nearest_hit* highlight = nullptr;  // ringed point, or null
-  bool show_drag = false;                  // zoom rectangle between two pixel corners
+  // A formula drawn dashed over the curves, sampled per pixel column; null: none.
+  const formula* reference = nullptr;
+  bool show_drag = false;  // zoom rectangle between two pixel corners
   POINT drag_from{}, drag_to{};
 };
 
@@ -84,6 +87,10 @@ struct render_cache {
   // Where the legend's lines were drawn in the last frame (area pixels), for clicks on them.
   std::vector<RECT> legend_rows;
   std::vector<legend_entry> legend_lines;
+
+  // The reference formula's samples and polylines for the last layout.
+  reference_curve reference;
+  polylines reference_lines;
 
   void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
 };

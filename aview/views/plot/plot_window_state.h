@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aview/core/run_history.h"
+#include "aview/views/plot/plot_reference.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
 
@@ -64,6 +65,7 @@ struct plot_window_state {
   HWND label_edit = nullptr;     // typing a legend line's label
   uint64_t label_run = 0;        // whose: a run's id, 0 for the table on show
   std::size_t log_left_out = 0;  // values <= 0 of the drawn series
+  reference_state reference;     // a formula beside the data (plot_reference.h)
 };
 
 // The window of a view's state, which the window borrows; null: the window owns one of its
