@@ -104,7 +104,6 @@ void bind(frame_state& s, const frame_args& args) {
   give_runs(s);
   freshen(s, s.current);
   ShowWindow(s.shown().window(), SW_SHOW);
-  frame_opened();
   update_status(s);
   update_commands(s);
 }
@@ -132,6 +131,9 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
   // Laid out now at its size: a frame made hidden is sized again only at its first show,
   // which then finds nothing to do.
   layout(*s);
+  // The hook drops pointer messages posted from outside: the frame made ahead and its bars
+  // can be found and posted to as well.
+  frame_opened();
   // A frame made ahead has no array yet: it takes one when it is opened.
   if (args.source != nullptr) bind(*s, args);
   return 0;
@@ -141,8 +143,8 @@ void on_destroy(frame_state& s) {
   if (s.phase == frame_phase::open) {
     remember_for_name(s);
     s.source->frame_closed();
-    frame_closed();
   }
+  frame_closed();
   SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
   delete &s;
 }

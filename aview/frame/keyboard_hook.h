@@ -6,7 +6,8 @@
 
 namespace aview {
 
-// Counted: the hook is installed with the first open frame and removed with the last.
+// Counted: the hook is installed with the first frame made (made ahead or opened) and
+// removed with the last destroyed.
 void frame_opened();
 void frame_closed();
 

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "aview/win32/dib_surface.h"
+#include "tests/aview/child_process.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/gui_wait.h"
 
@@ -114,6 +116,25 @@ TEST(FrameAhead, AViewerInTheFrameMadeAheadDrawsWhatAFreshOneDraws) {
     EXPECT_TRUE(EqualRect(&made_ahead[i].place, &made_fresh[i].place)) << "laid out apart: " << i;
     EXPECT_TRUE(made_ahead[i].pixels == made_fresh[i].pixels) << "drawn apart: " << i;
   }
+}
+
+// Found with FindWindowEx(HWND_MESSAGE, ...), the frame made ahead and its bars take junk
+// posted and sent from another process while no viewer is open; the next show still works.
+TEST(FrameAhead, JunkFromAnotherProcessLeavesTheFrameMadeAheadWorking) {
+  ASSERT_TRUE(frame_ahead_made());
+  const HWND ahead = frame_ahead();
+  wchar_t handle[32] = {};
+  swprintf(handle, 32, L"%llx",
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(ahead)));
+  ASSERT_EQ(aview_test::run_child(std::wstring(L"post ") + handle, 120000), 0);
+  test_support::pump_pending();
+  ASSERT_TRUE(IsWindow(ahead));
+  held_table table;
+  table.watch_show_name("Made ahead, posted to");
+  const HWND viewer = aview_test::only_viewer();
+  EXPECT_EQ(viewer, ahead);
+  EXPECT_TRUE(IsWindowVisible(viewer));
+  EXPECT_EQ(aview_test::window_title(viewer), L"Made ahead, posted to - Array viewer");
 }
 
 }  // namespace
