@@ -74,6 +74,18 @@ LRESULT CALLBACK label_proc(HWND edit, UINT msg, WPARAM w, LPARAM l, UINT_PTR, D
   return DefSubclassProc(edit, msg, w, l);
 }
 
+// Over the legend's line, as wide as a label of some length, inside the window.
+RECT label_box_place(const plot_window_state& s, const RECT& line) {
+  RECT client{};
+  GetClientRect(s.hwnd, &client);
+  const int width =
+      std::min<int>(std::max<int>(line.right - line.left, MulDiv(220, s.dpi, 96)), client.right);
+  const int height = line.bottom - line.top + MulDiv(4, s.dpi, 96);
+  const int left = std::max<int>(0, std::min<int>(line.left, client.right - width));
+  const int top = std::max<int>(0, std::min<int>(line.top, client.bottom - height));
+  return {left, top, left + width, top + height};
+}
+
 }  // namespace
 
 bool build_earlier(plot_window_state& s) {
@@ -186,20 +198,36 @@ void toggle_line(plot_window_state& s, int line) {
     std::erase(s.hidden, run);
   else
     s.hidden.push_back(run);
+  // The refit moves the curves: the legend would follow them away from the pointer.
+  if (!s.legend_pinned && s.cache.legend_box.right > s.cache.legend_box.left)
+    s.legend_pinned = true, s.legend_pin = {s.cache.legend_box.left, s.cache.legend_box.top};
   after_change(s, true);
 }
 
+void unpin_legend(plot_window_state& s) {
+  if (!s.legend_pinned) return;
+  s.legend_pinned = false;
+  InvalidateRect(s.hwnd, nullptr, FALSE);
+}
+
 void edit_label(plot_window_state& s, int line) {
-  if (line < 0 || static_cast<std::size_t>(line) >= s.cache.legend_rows.size()) return;
+  // The lines after the runs' name rows: no label of theirs.
+  if (line < 0 || static_cast<std::size_t>(line) >= s.cache.legend_rows.size() ||
+      static_cast<std::size_t>(line) > s.earlier_ids.size())
+    return;
   const uint64_t run = run_of_line(s, line);
   const std::wstring* label = label_of(s, run);
   if (label == nullptr) return;
   if (s.label_edit) end_label(s, true);
-  const RECT r = s.cache.legend_rows[static_cast<std::size_t>(line)];
-  const int width = std::max<int>(r.right - r.left, MulDiv(220, s.dpi, 96));
+  const auto at = static_cast<std::size_t>(line);
+  // The label, or the line as shown: typing replaces it, an arrow key keeps it to change.
+  s.label_start = !label->empty() || at >= s.cache.legend_lines.size()
+                      ? *label
+                      : s.cache.legend_lines[at].text();
+  const RECT place = label_box_place(s, s.cache.legend_rows[at]);
   s.label_edit = CreateWindowExW(
-      0, L"EDIT", label->c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
-      width, r.bottom - r.top + MulDiv(4, s.dpi, 96), s.hwnd, nullptr,
+      0, L"EDIT", s.label_start.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+      place.left, place.top, place.right - place.left, place.bottom - place.top, s.hwnd, nullptr,
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(s.hwnd, GWLP_HINSTANCE)), nullptr);
   if (!s.label_edit) return;
   s.label_run = run;
@@ -218,7 +246,9 @@ void end_label(plot_window_state& s, bool keep) {
     std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
     GetWindowTextW(edit, text.data(), n + 1);
     text.resize(static_cast<std::size_t>(n));
-    if (std::wstring* label = label_of(s, s.label_run)) *label = text;
+    std::wstring* label = label_of(s, s.label_run);
+    // The facts the line showed, kept as they were, are no label.
+    if (label && !(label->empty() && text == s.label_start)) *label = text;
   }
   if (GetFocus() == edit) SetFocus(s.hwnd);
   DestroyWindow(edit);

@@ -29,8 +29,10 @@ std::wstring compare_readout(const plot_window_state& s);
 // The legend line at a client point as last drawn, -1 for none; line 0 is the table on
 // show, line k the run k back.
 int legend_line_at(const plot_window_state& s, POINT p);
-// Hides or shows the run of a line (the table on show stays).
+// Hides or shows the run of a line (the table on show stays); the legend stays where it is.
 void toggle_line(plot_window_state& s, int line);
+// The legend goes back to where it covers the fewest points.
+void unpin_legend(plot_window_state& s);
 // An edit box over the line for its label; Enter or leaving it keeps the text, Esc not.
 void edit_label(plot_window_state& s, int line);
 // Ends the edit box (posted by it), keeping its text if `keep`.

@@ -9,6 +9,7 @@
 #include "aview/core/run_history.h"
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
+#include "aview/views/plot/row_style.h"
 #include "aview/win32/fonts.h"
 
 namespace aview::plot {
@@ -278,6 +279,7 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                    (in.compare ? 2 : 1.6) * s,
                    true,
                    {}});
+  dash_rows(in, s, all);
   return all;
 }
 

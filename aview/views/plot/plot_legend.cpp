@@ -4,6 +4,7 @@
 
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_layout.h"
+#include "aview/views/plot/row_style.h"
 
 namespace aview::plot {
 namespace {
@@ -25,6 +26,7 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
   legend_box b;
   if (!in.legend.empty()) {
     b.entries = in.legend;
+    add_row_lines(in, l.m.s, b.entries);
   } else if (in.series->curves.size() >= 2) {
     const auto& curves = in.series->curves;
     for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
@@ -71,7 +73,13 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
                           {left, bottom}, {middle, top}, {middle, bottom}};
   const std::vector<drawn_curve> curves = drawn_curves(l, in, c);
   std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  if (in.legend_at) {
+    b.x0 = std::max(left, std::min<int>(in.legend_at->x, right));
+    b.y0 = std::max(top, std::min<int>(in.legend_at->y, bottom));
+    fewest = 0;
+  }
   for (const POINT& p : places) {
+    if (fewest == 0) break;
     std::size_t covered = 0;
     const double x0 = p.x - 2 * s, x1 = p.x + b.w + 2 * s, y0 = p.y - 2 * s, y1 = p.y + b.h + 2 * s;
     for (const drawn_curve& k : curves) {

@@ -81,6 +81,9 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   // Where the legend's lines are, for clicks on them.
   c.legend_rows.clear();
   c.legend_lines = l.legend.entries;
+  c.legend_box = {};
+  if (l.legend.shown)
+    c.legend_box = {l.legend.x0, l.legend.y0, l.legend.x0 + l.legend.w, l.legend.y0 + l.legend.h};
   if (l.legend.shown)
     for (std::size_t i = 0; i < l.legend.entries.size(); ++i)
       c.legend_rows.push_back(l.legend.row(i));

@@ -51,7 +51,10 @@ struct render_input {
   int dpi = 96;
   const wchar_t* title = nullptr;
   const nearest_hit* highlight = nullptr;  // ringed point, or null
-  bool show_drag = false;                  // zoom rectangle between two pixel corners
+  // The legend's top-left corner where it stays (kept inside the plot), or null: free to go
+  // where it covers the fewest points.
+  const POINT* legend_at = nullptr;
+  bool show_drag = false;  // zoom rectangle between two pixel corners
   POINT drag_from{}, drag_to{};
 };
 
@@ -84,6 +87,7 @@ struct render_cache {
   // Where the legend's lines were drawn in the last frame (area pixels), for clicks on them.
   std::vector<RECT> legend_rows;
   std::vector<legend_entry> legend_lines;
+  RECT legend_box{};  // empty: none
 
   void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
 };

@@ -41,6 +41,7 @@ void on_destroy(HWND hwnd) {
   // The view's state outlives the window: what belonged to the window goes with it.
   s->hwnd = nullptr;
   s->label_edit = nullptr;
+  s->legend_pinned = false;
   s->mapping_valid = false;
   s->drag = drag_kind::none;
   s->tracking = s->cursor_inside = false;
@@ -56,6 +57,7 @@ void paint(plot_window_state& s, HDC dc) {
     in.show_drag = true;
     in.drag_from = s.drag_from, in.drag_to = s.drag_to;
   }
+  if (s.legend_pinned) in.legend_at = &s.legend_pin;
   view_mapping m = render_plot(dc, rc, in, s.cache);
   if (m.area.right > m.area.left) s.mapping = m;
 }
@@ -78,6 +80,7 @@ void on_mouse_move(plot_window_state& s, POINT p) {
   }
   s.cursor = p;
   s.cursor_inside = s.mapping_valid && s.mapping.inside(p.x, p.y);
+  if (s.legend_pinned && !PtInRect(&s.cache.legend_box, p)) unpin_legend(s);
   if (s.drag == drag_kind::zoom) {
     s.drag_to = p;
     InvalidateRect(s.hwnd, nullptr, FALSE);
@@ -106,6 +109,7 @@ void on_mouse_move(plot_window_state& s, POINT p) {
 void on_mouse_leave(plot_window_state& s) {
   s.tracking = false;
   s.cursor_inside = false;
+  unpin_legend(s);
   if (s.nearest.found) InvalidateRect(s.hwnd, nullptr, FALSE);
   s.nearest = {};
   notify_status(s);

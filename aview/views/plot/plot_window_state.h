@@ -63,6 +63,11 @@ struct plot_window_state {
   uint64_t behind_key = 0;       // changes with what is drawn behind the table on show
   HWND label_edit = nullptr;     // typing a legend line's label
   uint64_t label_run = 0;        // whose: a run's id, 0 for the table on show
+  std::wstring label_start;      // the text it started with
+  // After a click on the legend its lines stay under the pointer, for the second click of a
+  // double-click and the next clicks, until the pointer leaves it.
+  bool legend_pinned = false;
+  POINT legend_pin{};
   std::size_t log_left_out = 0;  // values <= 0 of the drawn series
 };
 
