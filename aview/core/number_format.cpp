@@ -55,38 +55,6 @@ std::string format_tick(double v, double step, double axis_max_abs) {
   return s;
 }
 
-std::string table_text(const array_snapshot& snapshot, char separator, int digits,
-                       bool transposed) {
-  std::string text;
-  // No elements: no lines either, however many rows an empty row would make.
-  if (snapshot.rows == 0 || snapshot.columns == 0) return text;
-  // Lines follow `outer`, fields `inner`: rows and columns, or the other way round.
-  const int32_t outer = transposed ? snapshot.columns : snapshot.rows;
-  const int32_t inner = transposed ? snapshot.rows : snapshot.columns;
-  const int64_t outer_lower = transposed ? snapshot.column_lower : snapshot.row_lower;
-  const int64_t inner_lower = transposed ? snapshot.row_lower : snapshot.column_lower;
-  const char* outer_word = transposed ? "column" : "row";
-  const char* inner_word = transposed ? "row " : "column ";
-  text.reserve((static_cast<std::size_t>(outer) + 1) * (static_cast<std::size_t>(inner) + 1) *
-               (static_cast<std::size_t>(digits) + 8));
-  text += outer_word;
-  for (int32_t i = 0; i < inner; ++i) {
-    text += separator;
-    text += inner_word;
-    text += std::to_string(inner_lower + i);
-  }
-  text += "\r\n";
-  for (int32_t o = 0; o < outer; ++o) {
-    text += std::to_string(outer_lower + o);
-    for (int32_t i = 0; i < inner; ++i) {
-      text += separator;
-      text += format_value(transposed ? snapshot.at(i, o) : snapshot.at(o, i), digits);
-    }
-    text += "\r\n";
-  }
-  return text;
-}
-
 bool reads_as_records(int64_t rows, int64_t columns) {
   return rows > 0 && columns >= 4 * rows && columns >= 8;
 }

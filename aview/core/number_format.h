@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "aview/core/array_snapshot.h"
 
@@ -26,6 +28,15 @@ std::string format_tick(double value, double step, double axis_max_abs);
 // ("row,column 1,column 2"), or, transposed, one line per column ("column,row 1,row 2"),
 // which reads as records. No elements: no text at all, not even the header.
 std::string table_text(const array_snapshot& snapshot, char separator, int digits, bool transposed);
+
+// The same text handed to `out` in blocks of about `block_bytes` (whole lines where they fit),
+// so that neither the text nor a file of it needs memory for all of it. Stops, returning
+// false, when `out` does.
+bool write_table_text(const array_snapshot& snapshot, char separator, int digits, bool transposed,
+                      const std::function<bool(std::string_view)>& out,
+                      std::size_t block_bytes = std::size_t{1} << 20);
+// The fewest bytes the text can take: what a table without room for them cannot hold.
+std::size_t least_table_text_bytes(const array_snapshot& snapshot);
 
 // CSV file contents: always full precision, so the file reads back to the same doubles.
 inline std::string csv_text(const array_snapshot& snapshot, bool transposed) {

@@ -48,6 +48,28 @@ screen_rect onto_nearest(const screen_rect& place, std::span<const screen_rect> 
   return nearest == nullptr ? place : inside(place, *nearest);
 }
 
+screen_rect usable_place(const screen_rect& place, std::span<const screen_rect> work_areas,
+                         int min_width, int min_height) {
+  screen_rect grown = place;
+  grown.right = grown.left + std::max(grown.width(), min_width);
+  grown.bottom = grown.top + std::max(grown.height(), min_height);
+  // The area it lies on most, else the nearest.
+  const screen_rect* home = nullptr;
+  int64_t most = 0, best = std::numeric_limits<int64_t>::max();
+  for (const screen_rect& area : work_areas) {
+    if (area.width() <= 0 || area.height() <= 0) continue;
+    const int64_t shared = int64_t{overlap(grown.left, grown.right, area.left, area.right)} *
+                           overlap(grown.top, grown.bottom, area.top, area.bottom);
+    const int64_t d = distance(grown, area);
+    if (shared > most || (most == 0 && d < best)) home = &area;
+    most = std::max(most, shared);
+    best = std::min(best, d);
+  }
+  if (home != nullptr && (grown.width() > home->width() || grown.height() > home->height()))
+    grown = inside(grown, *home);
+  return onto_nearest(grown, work_areas);
+}
+
 screen_rect beside(const screen_rect& active, int width, int height, const screen_rect& area,
                    int min_width, int min_height, int cascade) {
   width = std::min(width, area.width());

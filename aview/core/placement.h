@@ -26,6 +26,12 @@ inline constexpr int reachable_height = 32;
 // shrunk if need be) into the nearest one. No work areas: the place as it is.
 screen_rect onto_nearest(const screen_rect& place, std::span<const screen_rect> work_areas);
 
+// A remembered place made usable: at least `min_width` x `min_height`, no larger than the
+// work area it lies on (or the nearest one), where it then fits whole, and reachable as
+// onto_nearest makes it. A place that is neither too small nor too large stays where it was.
+screen_rect usable_place(const screen_rect& place, std::span<const screen_rect> work_areas,
+                         int min_width, int min_height);
+
 // A window of the given size beside `active` inside `work_area` (the work area of the active
 // window's monitor): to its right when there is room, else below, else left, else above, else
 // cascaded from its top-left corner by `cascade` pixels. A side counts as having room when it

@@ -93,6 +93,14 @@ bool unescape_text(std::string_view field, std::string& text) {
   return !text.empty() && text.size() <= max_text_bytes;
 }
 
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+
+std::string_view without_mark(std::string_view text) {
+  if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
+    text.remove_prefix(byte_order_mark.size());
+  return text;
+}
+
 bool read_int(std::string_view& text, int& value, char separator) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -196,7 +204,16 @@ std::string format_settings(const std::vector<named_settings>& entries) {
   return text;
 }
 
+bool is_settings_text(std::string_view text) {
+  text = without_mark(text);
+  if (text.find('\0') != std::string_view::npos) return false;
+  std::string_view first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  return first == settings_header;
+}
+
 std::vector<named_settings> parse_settings(std::string_view text) {
+  text = without_mark(text);
   std::vector<named_settings> entries;
   std::set<std::string, std::less<>> seen;
   bool first = true;

@@ -26,6 +26,10 @@ inline constexpr std::size_t max_texts = 8;
 inline constexpr std::size_t settings_line_bytes = 4096;
 
 std::string format_settings(const std::vector<named_settings>& entries);
+// Whether `text` is a settings text of this version, which a save may replace: the header
+// first (after a UTF-8 byte-order mark, as Notepad saves it) and no NUL byte. A line end may
+// be LF or CR LF.
+bool is_settings_text(std::string_view text);
 // At most view_memory::max_names entries, in the text's order; a name given twice counts once
 // (its first line).
 std::vector<named_settings> parse_settings(std::string_view text);

@@ -23,7 +23,10 @@ command_state selected_view(const frame_state& frame, command_id command) {
 }
 
 void copy_shown(frame_state& frame, command_id) {
-  frame.shown().copy(frame.window);
+  const write_outcome outcome = frame.shown().copy(frame.window);
+  if (outcome || outcome.error.empty()) return;
+  frame.notice = outcome.error;  // why nothing was copied ("too large")
+  update_status(frame);
 }
 
 std::vector<offered_format> offered_formats(const frame_state& frame) {

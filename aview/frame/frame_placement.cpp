@@ -9,7 +9,8 @@ namespace aview {
 
 namespace {
 
-constexpr int min_width = 400;  // at 96 DPI: a side with less room is not used
+// At 96 DPI: a side with less room is not used, and a smaller remembered place is grown.
+constexpr int min_width = 400;
 constexpr int min_height = 300;
 constexpr int cascade = 32;
 
@@ -54,7 +55,7 @@ window_place reachable(const window_place& place) {
   const POINT offset = workspace_offset();
   const screen_rect on_screen{place.left + offset.x, place.top + offset.y, place.right + offset.x,
                               place.bottom + offset.y};
-  const screen_rect moved = onto_nearest(on_screen, areas);
+  const screen_rect moved = usable_place(on_screen, areas, min_width, min_height);
   return {moved.left - offset.x, moved.top - offset.y, moved.right - offset.x,
           moved.bottom - offset.y, place.maximized};
 }

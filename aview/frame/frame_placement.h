@@ -10,7 +10,8 @@
 namespace aview {
 
 // A remembered place (as GetWindowPlacement gives it) brought onto a monitor when it lies off
-// every one, e.g. after a monitor was unplugged.
+// every one, e.g. after a monitor was unplugged, and given a usable size that fits the
+// monitor's work area.
 window_place reachable(const window_place& place);
 
 // Moves a window with no remembered place beside the window the user works in: this thread's

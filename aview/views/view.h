@@ -51,8 +51,9 @@ class view {
 
   // Draws what the window shows into any DC, scaled to `area`.
   virtual void paint(HDC dc, const RECT& area) const = 0;
-  // Puts what the view shows on the clipboard.
-  virtual bool copy(HWND owner) const = 0;
+  // Puts what the view shows on the clipboard; when it does not, the error, if not empty,
+  // says why for the status bar.
+  virtual write_outcome copy(HWND owner) const = 0;
   // The kinds of file Save can write from this view, the first the usual one; empty: none.
   virtual std::vector<save_format> save_formats() const = 0;
   // Writes the format with that id (one of save_formats()) to `path`.

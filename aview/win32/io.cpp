@@ -64,23 +64,6 @@ bool copy_pixels_to_clipboard(HWND owner, const std::vector<uint32_t>& top_down_
   return put_on_clipboard(owner, CF_DIB, memory);
 }
 
-bool file_sink::write(const void* bytes, std::size_t size) {
-  const auto* next = static_cast<const uint8_t*>(bytes);
-  while (size > 0) {
-    // WriteFile takes 32-bit counts; large pictures go in pieces.
-    const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!WriteFile(file_, next, piece, &written, nullptr) || written != piece) {
-      error_ = GetLastError();
-      if (error_ == ERROR_SUCCESS) error_ = ERROR_WRITE_FAULT;
-      return false;
-    }
-    next += piece;
-    size -= piece;
-  }
-  return true;
-}
-
 std::wstring error_text(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
@@ -102,53 +85,6 @@ std::wstring folder_of(const std::wstring& path) {
 std::wstring file_name_of(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-namespace {
-
-write_outcome failed(DWORD error) {
-  return {false, error_text(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error)};
-}
-
-}  // namespace
-
-write_outcome write_file_replacing(const std::wstring& path,
-                                   const std::function<bool(file_sink&)>& fill) {
-  if (path.empty()) return failed(ERROR_INVALID_NAME);
-  // Windows will not rename over a read-only file; say so before writing anything.
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-    return failed(ERROR_ACCESS_DENIED);
-  // Beside the target, so that the rename stays on one volume; the process id keeps two
-  // viewers saving the same name apart.
-  const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return failed(GetLastError());
-  file_sink sink(file);
-  bool whole = fill(sink);
-  DWORD error = sink.error();
-  if (whole && !FlushFileBuffers(file)) {
-    whole = false;
-    error = GetLastError();
-  }
-  CloseHandle(file);
-  if (whole) {
-    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExW(temporary.c_str(), path.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return {true, {}};
-    error = GetLastError();
-  } else if (error == ERROR_SUCCESS) {
-    error = ERROR_CANCELLED;  // the writer gave up without a system error
-  }
-  DeleteFileW(temporary.c_str());
-  return failed(error);
-}
-
-write_outcome write_file(const std::wstring& path, const void* bytes, std::size_t size) {
-  return write_file_replacing(path, [&](file_sink& sink) { return sink.write(bytes, size); });
 }
 
 namespace {

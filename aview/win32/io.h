@@ -38,10 +38,15 @@ class file_sink {
   DWORD error_ = ERROR_SUCCESS;
 };
 
+// Why `path` is no file's name (a device's name such as AUX.csv, a device, a folder), in
+// words for the user; empty when it is one. Nothing is opened to find out.
+std::wstring why_not_a_file(const std::wstring& path);
+
 // Every file the viewer writes goes through here: `fill` writes a temporary file in the
 // target's folder, which then replaces the target in one rename. A failure at any step, or
 // `fill` returning false, removes the temporary file and leaves the target as it was; a
-// read-only target is refused, as Windows refuses to replace it.
+// read-only target is refused, as Windows refuses to replace it, and so is a device's name,
+// before anything is opened.
 write_outcome write_file_replacing(const std::wstring& path,
                                    const std::function<bool(file_sink&)>& fill);
 write_outcome write_file(const std::wstring& path, const void* bytes, std::size_t size);

@@ -56,24 +56,49 @@ std::wstring settings_path() {
   return profile.empty() ? std::wstring() : profile + folder + file_name;
 }
 
-std::vector<named_settings> load_settings(const std::wstring& path) {
-  if (path.empty()) return {};
+namespace {
+
+enum class file_kind { missing, ours, foreign };
+
+// Reads the file at `path` into `text` when it is ours. Anything that is there but cannot be
+// read as ours (a device, a folder, locked, too big, binary, another header) is foreign.
+file_kind read_settings_file(const std::wstring& path, std::string& text) {
+  if (!why_not_a_file(path).empty()) return file_kind::foreign;
   const file_handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return {};
+  if (!file) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? file_kind::missing
+                                                                          : file_kind::foreign;
+  }
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > max_file_bytes) return {};
-  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size) ||
+      size.QuadPart > max_file_bytes)
+    return file_kind::foreign;
+  text.assign(static_cast<std::size_t>(size.QuadPart), '\0');
   DWORD read = 0;
   if (!text.empty() &&
       !ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr))
-    return {};
+    return file_kind::foreign;
   text.resize(read);
+  if (text.empty()) return file_kind::missing;  // nothing in it to keep
+  return is_settings_text(text) ? file_kind::ours : file_kind::foreign;
+}
+
+}  // namespace
+
+std::vector<named_settings> load_settings(const std::wstring& path) {
+  if (path.empty()) return {};
+  std::string text;
+  if (read_settings_file(path, text) != file_kind::ours) return {};
   return parse_settings(text);
 }
 
 bool save_settings(const std::wstring& path, const std::vector<named_settings>& entries) {
   if (path.empty()) return false;
+  // Somebody else's file at our path is theirs: it stays as it is, byte for byte.
+  std::string old_text;
+  if (read_settings_file(path, old_text) == file_kind::foreign) return false;
   make_folders(path);
   const std::string text = format_settings(entries);
   return static_cast<bool>(write_file(path, text.data(), text.size()));

@@ -17,7 +17,8 @@ std::wstring settings_path();
 // What the file holds; nothing when it is missing, unreadable, too big or not ours.
 std::vector<named_settings> load_settings(const std::wstring& path);
 // Writes a temporary file beside it and renames it into place, so that a failed write leaves
-// the old file whole. Makes the folders it needs.
+// the old file whole. Makes the folders it needs. A file there that is not ours (see
+// load_settings) is never replaced: false, and the settings stay with the process.
 bool save_settings(const std::wstring& path, const std::vector<named_settings>& entries);
 
 }  // namespace aview

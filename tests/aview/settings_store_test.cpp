@@ -140,6 +140,90 @@ TEST(SettingsStore, DamagedOrMissingStoreGivesDefaults) {
   EXPECT_FALSE(aview::save_settings(folder_in_the_way, memory.entries()));
 }
 
+std::string read_bytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(no file)";
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// A file at the settings path that is not ours is somebody's: a save never writes over it,
+// and the process keeps its settings to itself.
+TEST(SettingsStore, AFileThatIsNotOursStaysByteForByte) {
+  scratch_folder folder;
+  const std::wstring path = folder.path + L"\\settings.txt";
+  const std::string header(aview::settings_header);
+  std::string binary;
+  for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"notes without a header", "Call Anna on Monday.\r\nname=52756e6765 view=graph\r\n"},
+      {"a newer version's header", "aview settings 2\nname=52756e6765 view=graph\n"},
+      {"binary", binary},
+      {"our header, then a NUL", header + "\nname=61\n" + std::string(1, '\0') + "\n"},
+      {"over 1 MB", header + "\n" + std::string((1 << 20) + 10, 'x')},
+      {"UTF-16 as Notepad once saved it", std::string("\xff\xfe"
+                                                      "a\0v\0",
+                                                      6)},
+  };
+  view_memory memory;
+  memory.remember_view("Runge", "graph");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(path, c.bytes);
+    EXPECT_TRUE(aview::load_settings(path).empty());
+    EXPECT_FALSE(aview::save_settings(path, memory.entries()));
+    EXPECT_TRUE(read_bytes(path) == c.bytes) << "the file was changed";
+  }
+  EXPECT_EQ(memory.find("Runge")->view, "graph") << "kept for the process";
+}
+
+// Notepad saves with a byte-order mark and CR LF: still ours, read whole and rewritten.
+TEST(SettingsStore, AFileEditedInNotepadKeepsItsNames) {
+  scratch_folder folder;
+  const std::wstring path = folder.path + L"\\settings.txt";
+  write_bytes(path, "\xef\xbb\xbf" + std::string(aview::settings_header) +
+                        "\r\nname=6f6e65 view=graph\r\nname=74776f view=vector\r\n");
+  view_memory merged;  // as a closing viewer merges its own names with the file's
+  merged.remember_view("Runge", "table");
+  merged.load(aview::load_settings(path));
+  ASSERT_EQ(merged.entries().size(), 3u);
+  ASSERT_TRUE(aview::save_settings(path, merged.entries()));
+  const auto after = aview::load_settings(path);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].name, "Runge");
+  EXPECT_EQ(after[1].name, "one");
+  EXPECT_EQ(after[1].settings.view, "graph");
+  EXPECT_EQ(after[2].name, "two");
+  EXPECT_EQ(read_bytes(path).substr(0, aview::settings_header.size() + 1),
+            std::string(aview::settings_header) + "\n");
+}
+
+// An empty file holds nothing to lose (a user emptied it to start afresh): it is replaced.
+TEST(SettingsStore, AnEmptyFileIsReplaced) {
+  scratch_folder folder;
+  const std::wstring path = folder.path + L"\\settings.txt";
+  write_bytes(path, "");
+  ASSERT_TRUE(aview::save_settings(path, {{"Runge", {}}}));
+  ASSERT_EQ(aview::load_settings(path).size(), 1u);
+}
+
+// A device's name as the settings file: nothing opened, read or written.
+TEST(SettingsStore, ADevicesNameIsNoSettingsFile) {
+  for (const wchar_t* path : {L"NUL", L"C:\\nul.txt", L"C:\\somewhere\\Aux.txt", L"\\\\.\\nul"}) {
+    EXPECT_TRUE(aview::load_settings(path).empty());
+    EXPECT_FALSE(aview::save_settings(path, {{"Runge", {}}})) << testing::PrintToString(path);
+  }
+}
+
 TEST(SettingsStore, TheEnvironmentChoosesTheFile) {
   SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", L"-");
   EXPECT_EQ(aview::settings_path(), L"");

@@ -134,11 +134,11 @@ class plot_view final : public view {
   void paint(HDC dc, const RECT& area) const override {
     plot::render_plot_window(window_, dc, area);
   }
-  bool copy(HWND owner) const override {
+  write_outcome copy(HWND owner) const override {
     const SIZE size = client_size();
     const std::vector<uint32_t> pixels =
         render_pixels(size.cx, size.cy, [&](HDC dc, const RECT& area) { paint(dc, area); });
-    return copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy);
+    return {copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy), {}};
   }
   std::vector<save_format> save_formats() const override {
     return {{L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures},

@@ -1,6 +1,7 @@
 #include "aview/views/table/table_view.h"
 
 #include "aview/core/number_format.h"
+#include "aview/views/table/table_export.h"
 #include "aview/views/table/table_window.h"
 #include "aview/win32/io.h"
 
@@ -58,17 +59,16 @@ class table_view final : public view {
   void dpi_changed() override { table_dpi_changed(window_); }
 
   void paint(HDC dc, const RECT& area) const override { paint_table(window_, dc, area); }
-  bool copy(HWND owner) const override {
-    return data_ != nullptr && copy_text_to_clipboard(owner, table_text(*data_, '\t', digits(),
-                                                                        table_transposed(window_)));
+  write_outcome copy(HWND owner) const override {
+    if (data_ == nullptr) return {};
+    return copy_table(owner, *data_, digits(), table_transposed(window_));
   }
   std::vector<save_format> save_formats() const override {
     return {{L"CSV table", L"csv", 0, save_folder::documents}};
   }
   write_outcome save(const std::wstring& path, int) const override {
     if (data_ == nullptr) return {false, L"There is no table to save."};
-    const std::string text = csv_text(*data_, table_transposed(window_));
-    return write_file(path, text.data(), text.size());
+    return save_table_csv(path, *data_, table_transposed(window_));
   }
   void keep_options(std::map<std::string, std::string>& options) const override {
     options["digits"] = std::to_string(digits());

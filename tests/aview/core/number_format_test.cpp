@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -141,6 +143,80 @@ TEST(TableText, HeaderLineNamesTheIndicesOfEitherOrientation) {
   for (const auto& c : cases)
     EXPECT_EQ(aview::table_text(snapshot, c.separator, c.digits, c.transposed), c.text)
         << "digits " << c.digits << ", transposed " << c.transposed;
+}
+
+// The text as it was made in one string, field by field: what the blocks must add up to, byte
+// for byte, so that a streamed CSV file is the file it always was.
+std::string reference_text(const array_snapshot& s, char separator, int digits, bool transposed) {
+  std::string text = transposed ? "column" : "row";
+  const int32_t outer = transposed ? s.columns : s.rows, inner = transposed ? s.rows : s.columns;
+  for (int32_t i = 0; i < inner; ++i)
+    text += separator + std::string(transposed ? "row " : "column ") +
+            std::to_string(int64_t{transposed ? s.row_lower : s.column_lower} + i);
+  text += "\r\n";
+  for (int32_t o = 0; o < outer; ++o) {
+    text += std::to_string(int64_t{transposed ? s.column_lower : s.row_lower} + o);
+    for (int32_t i = 0; i < inner; ++i)
+      text += separator + aview::format_value(transposed ? s.at(i, o) : s.at(o, i), digits);
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(TableText, BlocksAddUpToTheWholeTextAndStopWhenRefused) {
+  array_snapshot snapshot;
+  snapshot.rows = 7;
+  snapshot.columns = 300;
+  snapshot.row_lower = INT32_MIN;
+  snapshot.column_lower = INT32_MAX - 299;
+  std::mt19937_64 random(7);
+  const double edges[] = {0.0,
+                          -0.0,
+                          1e308,
+                          -1e-308,
+                          4.9e-324,
+                          1.0 / 3,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::quiet_NaN(),
+                          -8.8888888888888888e-288};
+  for (int i = 0; i < snapshot.rows * snapshot.columns; ++i) {
+    const uint64_t pattern = random();
+    double v;
+    std::memcpy(&v, &pattern, sizeof v);
+    snapshot.values.push_back(i % 3 == 0 ? edges[i / 3 % std::size(edges)] : v);
+  }
+  for (const bool transposed : {false, true})
+    for (const int digits : {aview::short_digits, aview::full_digits})
+      for (const std::size_t block_bytes :
+           {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(testing::Message() << "transposed " << transposed << ", digits " << digits
+                                        << ", blocks of " << block_bytes);
+        const char separator = digits == aview::full_digits ? ',' : '\t';
+        std::string text;
+        std::size_t blocks = 0, largest = 0;
+        EXPECT_TRUE(aview::write_table_text(
+            snapshot, separator, digits, transposed,
+            [&](std::string_view block) {
+              text += block;
+              ++blocks;
+              largest = std::max(largest, block.size());
+              return true;
+            },
+            block_bytes));
+        const std::string want = reference_text(snapshot, separator, digits, transposed);
+        EXPECT_TRUE(text == want) << "the blocks differ from the text made whole";
+        EXPECT_LE(largest, block_bytes + 64);
+        EXPECT_GE(blocks, want.size() / (block_bytes + 64));
+        EXPECT_LE(aview::least_table_text_bytes(snapshot), want.size());
+        // A refusal ends the writing at once.
+        if (blocks < 3) continue;
+        std::size_t asked = 0;
+        EXPECT_FALSE(aview::write_table_text(
+            snapshot, separator, digits, transposed, [&](std::string_view) { return ++asked < 2; },
+            block_bytes));
+        EXPECT_EQ(asked, 2u);
+      }
 }
 
 TEST(TableText, ManyMoreColumnsThanRowsReadAsRecords) {

@@ -51,6 +51,36 @@ TEST(Placement, PlacesOffEveryMonitorComeBackOntoTheNearest) {
   EXPECT_EQ(aview::onto_nearest({5000, 0, 5100, 100}, {}), (screen_rect{5000, 0, 5100, 100}));
 }
 
+// A remembered size from a damaged or hand-edited file, or from a larger screen: a usable
+// window on the screen there is.
+TEST(Placement, RememberedSizesAreClampedToAUsableWindowOnTheWorkArea) {
+  const std::vector<screen_rect> one{{0, 0, 1600, 1170}};
+  const std::vector<screen_rect> two{{0, 0, 1280, 760}, {1280, 0, 3200, 1080}};
+  const struct {
+    const char* what;
+    const std::vector<screen_rect>& areas;
+    screen_rect place, want;
+  } cases[] = {
+      {"a pixel", one, {0, 0, 1, 1}, {0, 0, 400, 300}},
+      {"a pixel near the far corner", one, {1599, 1169, 1600, 1170}, {1200, 870, 1600, 1170}},
+      {"huge", one, {5, 5, 1000000, 1000000}, {0, 0, 1600, 1170}},
+      {"too wide only", one, {100, 200, 4000, 700}, {0, 200, 1600, 700}},
+      {"too tall only", one, {100, 200, 900, 3000}, {100, 0, 900, 1170}},
+      {"usable and partly off the edge", one, {1400, 100, 2200, 700}, {1400, 100, 2200, 700}},
+      {"usable", one, {100, 100, 1000, 700}, {100, 100, 1000, 700}},
+      {"narrow but tall enough", one, {100, 100, 150, 700}, {100, 100, 500, 700}},
+      {"the second monitor's size on it", two, {1300, 10, 3200, 1080}, {1300, 10, 3200, 1080}},
+      {"larger than the second", two, {1300, 10, 5000, 1500}, {1280, 0, 3200, 1080}},
+      {"the second's size on the first", two, {0, 0, 1920, 1080}, {0, 0, 1280, 760}},
+      {"huge and off every monitor", two, {-9000, -9000, -10, -10}, {0, 0, 1280, 760}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(aview::usable_place(c.place, c.areas, 400, 300), c.want);
+  }
+  EXPECT_EQ(aview::usable_place({5, 5, 6, 6}, {}, 400, 300), (screen_rect{5, 5, 405, 305}));
+}
+
 TEST(Placement, ANewViewerGoesBesideTheActiveWindow) {
   const screen_rect area{0, 0, 1280, 770};
   constexpr int width = 900, height = 600, min_width = 400, min_height = 300, cascade = 32;

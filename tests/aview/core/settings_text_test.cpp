@@ -83,6 +83,11 @@ TEST(SettingsText, DamagedOrForeignTextGivesDefaults) {
       {"binary garbage", std::string("\x00\xff\xfe\x01garbage\n", 13) + good, 0},
       {"good line", with_header(good), 1},
       {"CRLF line ends", std::string(aview::settings_header) + "\r\nname=61 view=graph\r\n", 1},
+      {"byte-order mark and CRLF, as Notepad saves it",
+       "\xef\xbb\xbf" + std::string(aview::settings_header) +
+           "\r\nname=61 view=graph\r\nname=62 view=table\r\n",
+       2},
+      {"byte-order mark twice", "\xef\xbb\xbf\xef\xbb\xbf" + with_header(good), 0},
       {"odd hex length", with_header("name=616\n"), 0},
       {"upper-case or bad hex", with_header("name=6A\nname=zz\n"), 0},
       {"no name", with_header("view=graph place=0,0,800,600,0\n"), 0},
@@ -98,6 +103,35 @@ TEST(SettingsText, DamagedOrForeignTextGivesDefaults) {
     const auto entries = parse_settings(c.text);
     EXPECT_EQ(entries.size(), c.entries);
   }
+}
+
+// A save replaces only a file that reads as ours; anything else is somebody's and stays.
+TEST(SettingsText, OnlyOurOwnTextIsOurs) {
+  const std::string header(aview::settings_header);
+  const struct {
+    const char* what;
+    std::string text;
+    bool ours;
+  } cases[] = {
+      {"our header", header + "\nname=61\n", true},
+      {"header alone, no line end", header, true},
+      {"CRLF", header + "\r\nname=61\r\n", true},
+      {"byte-order mark and CRLF", "\xef\xbb\xbf" + header + "\r\nname=61\r\n", true},
+      {"garbage lines after the header", header + "\n\x01\xff junk\n", true},
+      {"empty", "", false},
+      {"notes", "shopping: milk, eggs\n", false},
+      {"a newer version", "aview settings 2\nname=61 view=graph\n", false},
+      {"header with trailing space", header + " \nname=61\n", false},
+      {"header not first", "\n" + header + "\n", false},
+      {"a NUL after the header", header + "\nname=61" + std::string(1, '\0') + "\n", false},
+      {"UTF-16",
+       std::string("\xff\xfe"
+                   "a\0v\0",
+                   6),
+       false},
+      {"two marks", "\xef\xbb\xbf\xef\xbb\xbf" + header + "\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(aview::is_settings_text(c.text), c.ours) << c.what;
 }
 
 TEST(SettingsText, BadValuesAreSkippedAndTheRestKept) {
