@@ -3,6 +3,7 @@
 // while comparing, where colour tells the runs apart, its dashes.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -210,5 +211,78 @@ TEST(LegendClicks, TheLabelBoxStartsWithTheLineSelectedAndStaysInsideTheWindow) 
       EXPECT_TRUE(starts_with(after, std::wstring(c.typed) + L"  (previous, ")) << after;
     else
       EXPECT_EQ(after, shown) << "Enter on the start text changes nothing";
+  }
+}
+
+// The tooltip of the plot window that shows the runs' values, or null.
+HWND readout_tip(HWND plot) {
+  struct search {
+    HWND plot, found;
+  } wanted{plot, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM p) CALLBACK -> BOOL {
+        auto* s = reinterpret_cast<search*>(p);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s->plot;
+        tool.uId = 1;
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 &&
+            SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+          s->found = window;
+        return s->found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&wanted));
+  return wanted.found;
+}
+
+std::wstring tip_text(HWND tip, HWND plot) {
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = plot;
+  tool.uId = 1;
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+// Every visible run's value at the nearest point's column: in the status line while it has
+// room, else beside the cursor, one line a run.
+TEST(Readout, EveryRunsValueInTheStatusLineOrBesideTheCursor) {
+  const std::string name = "Many runs read";
+  const double slopes[] = {0.125, -0.25, 0.75, -1.5};
+  for (const double slope : slopes) show_and_close(name, slope);
+  held_table now;
+  now.watch_show_name(name);
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  if (!(GetMenuState(GetMenu(viewer), aview::cmd_compare, MF_BYCOMMAND) & MF_CHECKED))
+    command(viewer, aview::cmd_compare);
+  HWND plot = shown_plot(viewer);
+  const struct {
+    int width;
+    bool tip;
+  } sizes[] = {{1500, false}, {520, true}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.width);
+    SetWindowPos(viewer, nullptr, 0, 0, size.width, 500, SWP_NOMOVE | SWP_NOZORDER);
+    RECT area{};
+    GetClientRect(plot, &area);
+    SendMessageW(plot, WM_MOUSEMOVE, 0, MAKELPARAM(area.right / 2, area.bottom / 2));
+    HWND tip = readout_tip(plot);
+    const bool shown = tip != nullptr && IsWindowVisible(tip);
+    EXPECT_EQ(shown, size.tip);
+    if (!shown) continue;
+    const std::wstring text = tip_text(tip, plot);
+    const std::wstring roles[] = {L"previous: ", L"2 earlier: ", L"3 earlier: ", L"4 earlier: "};
+    for (const std::wstring& role : roles)
+      EXPECT_NE(text.find(role), std::wstring::npos) << role << " in " << text;
+    EXPECT_EQ(text.find(L"\u2026"), std::wstring::npos) << "nothing cut: " << text;
+    SendMessageW(plot, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "gone with the cursor";
   }
 }

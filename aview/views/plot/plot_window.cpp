@@ -8,6 +8,7 @@
 
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window_state.h"
+#include "aview/views/plot/readout_tip.h"
 #include "aview/win32/dpi.h"
 
 namespace aview::plot {
@@ -34,6 +35,7 @@ bool on_create(HWND hwnd, const CREATESTRUCTW& create) {
 void on_destroy(HWND hwnd) {
   auto* s = reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  destroy_readout_tip(*s);
   if (s->owned_by_window) {
     delete s;
     return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aview/views/plot/plot_compare.h"
+#include "aview/views/plot/readout_tip.h"
 #include "aview/views/plot/series.h"
 #include "aview/win32/text.h"
 
@@ -59,7 +60,7 @@ void notify_status(plot_window_state& s) {
   n.header.hwndFrom = s.hwnd;
   n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
   n.header.code = plot_notify_status;
-  std::wstring text;
+  std::wstring text, runs;
   if (s.cursor_inside && s.mapping_valid) {
     n.cursor_inside = true;
     n.cursor_x = s.mapping.x_at(s.cursor.x);
@@ -76,7 +77,8 @@ void notify_status(plot_window_state& s) {
       if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
       text +=
           L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
-      text += compare_readout(s);
+      runs = compare_readout(s);
+      text += runs;
     }
   } else if (s.mapping_valid) {
     text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
@@ -89,6 +91,7 @@ void notify_status(plot_window_state& s) {
            (s.profile.not_positive == 1 ? L" value \u2264 0 left out.   "
                                         : L" values \u2264 0 left out.   ") +
            text;
+  update_readout_tip(s, text, runs);
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
 }

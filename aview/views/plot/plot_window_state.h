@@ -64,6 +64,7 @@ struct plot_window_state {
   HWND label_edit = nullptr;     // typing a legend line's label
   uint64_t label_run = 0;        // whose: a run's id, 0 for the table on show
   std::wstring label_start;      // the text it started with
+  HWND readout_tip = nullptr;    // the runs' values beside the cursor (readout_tip.h)
   // After a click on the legend its lines stay under the pointer, for the second click of a
   // double-click and the next clicks, until the pointer leaves it.
   bool legend_pinned = false;
