@@ -16,10 +16,11 @@
 namespace aview::plot {
 
 view_mapping layout_plot(const render_input& in, int width, int height, render_cache& cache) {
+  // The whole picture: a legend outside the plot moves the plot's edges.
   HDC dc = CreateCompatibleDC(nullptr);
-  layout l = compute_layout(dc, in, width, height, cache);
+  const plot_layout l = lay_out_plot(dc, in, width, height, cache);
   DeleteDC(dc);
-  return l.map;
+  return l.empty ? view_mapping{} : l.frame.map;
 }
 
 namespace {

@@ -87,7 +87,8 @@ struct render_cache {
   // Where the legend's lines were drawn in the last frame (area pixels), for clicks on them.
   std::vector<RECT> legend_rows;
   std::vector<legend_entry> legend_lines;
-  RECT legend_box{};  // empty: none
+  RECT legend_box{};                                  // empty: none
+  int legend_room_right = 0, legend_room_bottom = 0;  // outside the plot, as last laid out
 
   void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
 };

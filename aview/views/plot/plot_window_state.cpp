@@ -48,7 +48,9 @@ void update_layout(plot_window_state& s) {
     s.mapping_valid = false;
     return;
   }
-  s.mapping = layout_plot(input_of(s), rc.right, rc.bottom, s.cache);
+  render_input in = input_of(s);
+  if (s.legend_pinned) in.legend_at = &s.legend_pin;  // as paint() draws it
+  s.mapping = layout_plot(in, rc.right, rc.bottom, s.cache);
   s.mapping_valid =
       rc.right > 0 && rc.bottom > 0 && !s.series.curves.empty() && s.series.points() > 0;
 }
