@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 #include "aview/views/plot/plot_render.h"
@@ -285,4 +286,80 @@ TEST(Readout, EveryRunsValueInTheStatusLineOrBesideTheCursor) {
     SendMessageW(plot, WM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(tip)) << "gone with the cursor";
   }
+}
+
+// The axes' names and the title are typed in the label box after a double-click on them,
+// drawn by the one drawing routine (so the SVG has them) and kept per name across starts;
+// an empty text returns to the data's name.
+TEST(AxisNames, TypedNamesAreDrawnAndKeptAcrossStarts) {
+  const std::wstring file = test_support::temp_file(L"aview_axis_names.txt");
+  DeleteFileW(file.c_str());
+  wchar_t before[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", before, MAX_PATH);
+  SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", file.c_str());
+  const std::string name = "Named axes";
+  const struct {
+    int which;  // x, y, title
+    const char* group;
+    const wchar_t* typed;
+    const char* drawn;
+  } names[] = {{0, "x-title", L"x", ">x</text>"},
+               {1, "y-title", L"p(x)", ">p(x)</text>"},
+               {2, "title", L"Runge \u2014 degree 10", ">Runge \xe2\x80\x94 degree 10</text>"}};
+  const auto group_of = [](const std::string& svg, const char* group) {
+    const std::string open = std::string("<g class=\"") + group + "\">";
+    const std::size_t at = svg.find(open);
+    return at == std::string::npos ? std::string() : svg.substr(at, svg.find("</g>", at) - at);
+  };
+  {
+    held_table table;
+    table.watch_show_name(name);
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    command(viewer, aview::cmd_view_vector);
+    HWND plot = shown_plot(viewer);
+    for (const auto& n : names) {
+      SCOPED_TRACE(n.group);
+      legend_of(viewer);  // drawn: the names' places known
+      const RECT place = aview::plot::get_plot_state(plot).names[n.which];
+      ASSERT_GT(place.right, place.left);
+      const std::string svg = saved_svg(viewer);
+      const std::string old_text = group_of(svg, n.group);
+      click(plot, centre(place), true);
+      HWND edit = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+      ASSERT_NE(edit, nullptr) << "no box after a double-click on the name";
+      wchar_t text[256] = {};
+      GetWindowTextW(edit, text, 256);
+      EXPECT_NE(old_text.find(">"), std::string::npos);
+      EXPECT_GT(wcslen(text), 0u) << "the name as drawn to start with";
+      SetWindowTextW(edit, n.typed);
+      PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+      ASSERT_TRUE(test_support::pump_until([&] { return !IsWindow(edit); }));
+      EXPECT_NE(group_of(saved_svg(viewer), n.group).find(n.drawn), std::string::npos)
+          << group_of(saved_svg(viewer), n.group);
+    }
+  }
+  {
+    held_table again;
+    again.watch_show_name(name);
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    const std::string svg = saved_svg(viewer);
+    for (const auto& n : names)
+      EXPECT_NE(group_of(svg, n.group).find(n.drawn), std::string::npos)
+          << n.group << " kept across starts";
+    // Empty: the data's name again.
+    HWND plot = shown_plot(viewer);
+    legend_of(viewer);
+    click(plot, centre(aview::plot::get_plot_state(plot).names[0]), true);
+    HWND edit = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(edit, L"");
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(test_support::pump_until([&] { return !IsWindow(edit); }));
+    EXPECT_NE(group_of(saved_svg(viewer), "x-title").find(">row 1</text>"), std::string::npos)
+        << group_of(saved_svg(viewer), "x-title");
+  }
+  SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", before[0] ? before : nullptr);
+  DeleteFileW(file.c_str());
 }

@@ -224,13 +224,18 @@ void edit_label(plot_window_state& s, int line) {
   s.label_start = !label->empty() || at >= s.cache.legend_lines.size()
                       ? *label
                       : s.cache.legend_lines[at].text();
-  const RECT place = label_box_place(s, s.cache.legend_rows[at]);
+  s.label_run = run;
+  s.label_name = -1;
+  open_label_box(s, s.cache.legend_rows[at]);
+}
+
+void open_label_box(plot_window_state& s, const RECT& over) {
+  const RECT place = label_box_place(s, over);
   s.label_edit = CreateWindowExW(
       0, L"EDIT", s.label_start.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
       place.left, place.top, place.right - place.left, place.bottom - place.top, s.hwnd, nullptr,
       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(s.hwnd, GWLP_HINSTANCE)), nullptr);
   if (!s.label_edit) return;
-  s.label_run = run;
   SendMessageW(s.label_edit, WM_SETFONT, reinterpret_cast<WPARAM>(s.cache.text.get()), FALSE);
   SetWindowSubclass(s.label_edit, label_proc, 0, 0);
   SendMessageW(s.label_edit, EM_SETSEL, 0, -1);
@@ -246,7 +251,7 @@ void end_label(plot_window_state& s, bool keep) {
     std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
     GetWindowTextW(edit, text.data(), n + 1);
     text.resize(static_cast<std::size_t>(n));
-    std::wstring* label = label_of(s, s.label_run);
+    std::wstring* label = s.label_name >= 0 ? &s.names[s.label_name] : label_of(s, s.label_run);
     // The facts the line showed, kept as they were, are no label.
     if (label && !(label->empty() && text == s.label_start)) *label = text;
   }

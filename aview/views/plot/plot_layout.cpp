@@ -305,7 +305,7 @@ void lay_out_legend_outside(HDC dc, const render_input& in, render_cache& c, plo
 }  // namespace
 
 std::wstring y_title(const render_input& in) {
-  std::wstring yl = with_minus_signs(in.series->y_label);
+  std::wstring yl = in.y_name.empty() ? with_minus_signs(in.series->y_label) : in.y_name;
   if (in.transform.scale == y_scale::log) yl += L"  (log)";
   if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
   return yl;
@@ -352,7 +352,8 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
     p.x_labels.push_back(
         {with_minus_signs(t.label), x, static_cast<int>(a.bottom + 6 * s + 4 * s), centred});
   }
-  p.x_title = {with_minus_signs(in.series->x_label), static_cast<int>((a.left + a.right) / 2),
+  p.x_title = {in.x_name.empty() ? with_minus_signs(in.series->x_label) : in.x_name,
+               static_cast<int>((a.left + a.right) / 2),
                static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), centred};
   p.y_title = {y_title(in),
                static_cast<int>(10 * s),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/views/plot/axis_names.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_draw.h"
 #include "aview/views/plot/plot_layout.h"
@@ -82,6 +83,7 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   // Where the legend's lines are, for clicks on them.
   c.legend_rows.clear();
   c.legend_lines = l.legend.entries;
+  keep_name_boxes(dc, l, c);
   c.legend_box = {};
   if (l.legend.shown)
     c.legend_box = {l.legend.x0, l.legend.y0, l.legend.x0 + l.legend.w, l.legend.y0 + l.legend.h};

@@ -50,6 +50,8 @@ struct render_input {
   bool markers = false;
   int dpi = 96;
   const wchar_t* title = nullptr;
+  // The axes' names the user typed; empty: the series'.
+  std::wstring x_name, y_name;
   const nearest_hit* highlight = nullptr;  // ringed point, or null
   // The legend's top-left corner where it stays (kept inside the plot), or null: free to go
   // where it covers the fewest points.
@@ -89,6 +91,7 @@ struct render_cache {
   std::vector<legend_entry> legend_lines;
   RECT legend_box{};                                  // empty: none
   int legend_room_right = 0, legend_room_bottom = 0;  // outside the plot, as last laid out
+  RECT name_boxes[3]{};                               // the x name, y name and title as last drawn
 
   void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
 };

@@ -1,5 +1,6 @@
 #include "aview/views/plot/plot_view.h"
 
+#include "aview/views/plot/axis_names.h"
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/views/plot/plot_window_state.h"
@@ -114,6 +115,7 @@ class plot_view final : public view {
     options["markers"] = plot_.markers ? "1" : "0";
     options["compare"] = plot_.compare ? "1" : "0";
     options["y"] = name_of(shown_scale()).word;
+    plot::keep_names(plot_, options);
   }
   void take_options(const std::map<std::string, std::string>& options) override {
     if (const auto found = options.find("markers"); found != options.end()) {
@@ -129,6 +131,7 @@ class plot_view final : public view {
       pending_scale_ = scale != nullptr ? scale->command : command_id{};
       apply_pending_scale();
     }
+    plot::take_names(plot_, options);
   }
 
   void paint(HDC dc, const RECT& area) const override {

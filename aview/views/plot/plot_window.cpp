@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aview/views/plot/axis_names.h"
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window_state.h"
 #include "aview/views/plot/readout_tip.h"
@@ -261,6 +262,10 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       if (const int line = legend_line_at(*s, point_of(l)); line >= 0) {
         toggle_line(*s, line);  // the first click of the two hid or showed it
         edit_label(*s, line);
+        return 0;
+      }
+      if (const int name = axis_name_at(*s, point_of(l)); name >= 0) {
+        edit_name(*s, name);
         return 0;
       }
       run_command(*s, cmd_fit);

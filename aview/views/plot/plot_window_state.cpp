@@ -32,6 +32,8 @@ render_input input_of(plot_window_state& s) {
   in.markers = s.markers;
   in.dpi = s.dpi;
   if (!s.title.empty()) in.title = s.title.c_str();
+  if (!s.names[2].empty()) in.title = s.names[2].c_str();
+  in.x_name = s.names[0], in.y_name = s.names[1];
   add_compare_input(s, in);
   return in;
 }
@@ -240,6 +242,7 @@ plot_state report(const plot_window_state& s) {
   r.x0 = v.x0, r.x1 = v.x1;
   r.y0 = s.transform.inverse(v.y0), r.y1 = s.transform.inverse(v.y1);
   const screen_rect& a = s.mapping.area;
+  for (int i = 0; i < axis_names; ++i) r.names[i] = s.cache.name_boxes[i];
   r.area = {static_cast<LONG>(a.left), static_cast<LONG>(a.top), static_cast<LONG>(a.right),
             static_cast<LONG>(a.bottom)};
   return r;
