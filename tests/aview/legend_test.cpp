@@ -283,6 +283,11 @@ TEST(Readout, EveryRunsValueInTheStatusLineOrBesideTheCursor) {
     for (const std::wstring& role : roles)
       EXPECT_NE(text.find(role), std::wstring::npos) << role << " in " << text;
     EXPECT_EQ(text.find(L"\u2026"), std::wstring::npos) << "nothing cut: " << text;
+    command(viewer, aview::cmd_view_table);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "gone with the view";
+    command(viewer, aview::cmd_view_vector);
+    SendMessageW(plot, WM_MOUSEMOVE, 0, MAKELPARAM(area.right / 2, area.bottom / 2));
+    EXPECT_TRUE(IsWindowVisible(tip));
     SendMessageW(plot, WM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(tip)) << "gone with the cursor";
   }

@@ -215,6 +215,8 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0) on_destroy(hwnd);
     return 0;
   }
+  if (msg == WM_SHOWWINDOW && !w)  // the tip beside the cursor goes with the view
+    if (plot_window_state* hidden = state_of(hwnd)) hide_readout_tip(*hidden);
   if (msg == WM_DESTROY || msg == WM_WINDOWPOSCHANGING || msg == WM_WINDOWPOSCHANGED ||
       msg == WM_SHOWWINDOW)
     return DefWindowProcW(hwnd, msg, w, l);

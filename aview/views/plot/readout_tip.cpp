@@ -50,13 +50,7 @@ TTTOOLINFOW tool_of(const plot_window_state& s, wchar_t* text) {
 void update_readout_tip(plot_window_state& s, const std::wstring& status,
                         const std::wstring& runs) {
   const bool wanted = s.hwnd && s.cursor_inside && !runs.empty() && !status_fits(s, status);
-  if (!wanted) {
-    if (s.readout_tip) {
-      TTTOOLINFOW tool = tool_of(s, nullptr);
-      SendMessageW(s.readout_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-    }
-    return;
-  }
+  if (!wanted) return hide_readout_tip(s);
   std::wstring text = as_lines(runs);
   if (!s.readout_tip) {
     s.readout_tip =
@@ -75,6 +69,12 @@ void update_readout_tip(plot_window_state& s, const std::wstring& status,
   ClientToScreen(s.hwnd, &at);
   SendMessageW(s.readout_tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
   SendMessageW(s.readout_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void hide_readout_tip(plot_window_state& s) {
+  if (!s.readout_tip) return;
+  TTTOOLINFOW tool = tool_of(s, nullptr);
+  SendMessageW(s.readout_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 void destroy_readout_tip(plot_window_state& s) {
