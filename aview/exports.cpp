@@ -79,9 +79,15 @@ void FAGLCLOSE(agl_descriptor* descriptor, int32_t* status) {
   report(status, aview::viewer_session::instance().close(descriptor));
 }
 
-// `reserved` is set for a library loaded with the program, null for one LoadLibrary loads.
+// `reserved` is set for a library loaded with the program, null for one LoadLibrary loads;
+// at the detach, set when the process ends (its other threads are gone), null for a
+// FreeLibrary (the windows and the watch are still there).
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) prepare_in_background(reserved != nullptr);
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    if (HHOOK hook = first_message_hook.exchange(nullptr)) UnhookWindowsHookEx(hook);
+    aview::viewer_session::instance().unload();
+  }
   return TRUE;
 }
 

@@ -26,6 +26,8 @@ enum command_id : unsigned {
   cmd_transpose,
   cmd_compare,
   cmd_clear_runs,
+  cmd_reference_formula,
+  cmd_error_view,
 };
 
 // What the menu and toolbar show for a command.

@@ -6,7 +6,7 @@ namespace aview {
 
 std::size_t run_list::values() const {
   std::size_t n = 0;
-  for (const earlier_run& run : runs) n += run.table.values.size();
+  for (const earlier_run& run : runs) n += run.table->values.size();
   return n;
 }
 
@@ -21,31 +21,23 @@ std::size_t run_list::free_colour() const {
 
 std::shared_ptr<run_list> run_history::list(const std::string& name) {
   if (name.empty()) return nullptr;
-  auto found = names_.find(name);
-  if (found == names_.end()) {
-    if (names_.size() >= max_names) {
-      auto oldest = std::min_element(
-          names_.begin(), names_.end(),
-          [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-      names_.erase(oldest);
-    }
-    found = names_.emplace(name, entry{std::make_shared<run_list>(), 0}).first;
-  }
-  found->second.used = ++uses_;
-  return found->second.list;
+  std::shared_ptr<run_list>& list = names_.touch(name);
+  if (list == nullptr) list = std::make_shared<run_list>();
+  return list;
 }
 
-void run_history::keep(const array_snapshot& table, const std::string& shown_at) {
+std::vector<std::string> run_history::keep(const array_snapshot& table,
+                                           const std::string& shown_at) {
   const std::size_t count =
       static_cast<std::size_t>(std::max(table.rows, 0)) * std::max(table.columns, 0);
   const std::shared_ptr<run_list> runs = list(table.name);
-  if (runs == nullptr) return;
+  if (runs == nullptr) return {};
   std::wstring label = std::move(runs->now_label);
   runs->now_label.clear();
-  if (count == 0 || table.values.size() < count || count > max_values) return;
+  if (count == 0 || table.values.size() < count || count > max_values) return {table.name};
   earlier_run run;
   run.id = next_id_++;
-  run.table = table;
+  run.table = std::make_shared<const array_snapshot>(table);
   run.shown_at = shown_at;
   run.label = std::move(label);
   runs->runs.push_front(std::move(run));
@@ -55,33 +47,37 @@ void run_history::keep(const array_snapshot& table, const std::string& shown_at)
   kept.colour = runs->free_colour();
   runs->colour_given[kept.colour] = kept.id;
   ++runs->version;
-  drop_oldest_beyond_limit();
+  std::vector<std::string> changed{table.name};
+  drop_oldest_beyond_limit(changed);
+  return changed;
 }
 
 void run_history::clear(const std::string& name) {
-  const auto found = names_.find(name);
-  if (found == names_.end() || found->second.list->runs.empty()) return;
-  found->second.list->runs.clear();
-  ++found->second.list->version;
+  std::shared_ptr<run_list>* found = names_.find(name);
+  if (found == nullptr || (*found)->runs.empty()) return;
+  (*found)->runs.clear();
+  ++(*found)->version;
 }
 
 std::size_t run_history::values() const {
   std::size_t n = 0;
-  for (const auto& [name, e] : names_) n += e.list->values();
+  for (const auto& [name, list] : names_.entries()) n += list->values();
   return n;
 }
 
-void run_history::drop_oldest_beyond_limit() {
+void run_history::drop_oldest_beyond_limit(std::vector<std::string>& changed) {
   // Runs get ids in the order they are kept: the smallest id of all is the oldest run.
   while (values() > max_values) {
-    run_list* oldest = nullptr;
-    for (const auto& [name, e] : names_)
-      if (!e.list->runs.empty() &&
-          (oldest == nullptr || e.list->runs.back().id < oldest->runs.back().id))
-        oldest = e.list.get();
+    const recent_names<std::shared_ptr<run_list>>::entry* oldest = nullptr;
+    for (const auto& e : names_.entries())
+      if (!e.second->runs.empty() &&
+          (oldest == nullptr || e.second->runs.back().id < oldest->second->runs.back().id))
+        oldest = &e;
     if (oldest == nullptr) return;
-    oldest->runs.pop_back();
-    ++oldest->version;
+    oldest->second->runs.pop_back();
+    ++oldest->second->version;
+    if (std::find(changed.begin(), changed.end(), oldest->first) == changed.end())
+      changed.push_back(oldest->first);
   }
 }
 

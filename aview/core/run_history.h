@@ -1,6 +1,7 @@
 // Earlier runs: per array name, copies of the last tables shown under it, kept for the rest
 // of the process so that a plot can draw them behind the table on show. Bounded in runs per
-// name, in names and in the values of all runs together.
+// name, in names and in the values of all runs together. One copy for the process: every
+// viewer of the name reads the same tables, and what its views derive from them.
 #pragma once
 
 #include <array>
@@ -10,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "aview/core/array_snapshot.h"
+#include "aview/core/recent_names.h"
 
 namespace aview {
 
@@ -19,14 +22,22 @@ namespace aview {
 // keeps runs, so that no two runs of a name share one.
 inline constexpr std::size_t run_colours = 8;
 
+// What a view derives from a run's table (a plot's curves with their index), made by the
+// first viewer of the name that wants it and read by the others.
+struct run_derivation {
+  virtual ~run_derivation() = default;
+};
+
 struct earlier_run {
-  uint64_t id = 0;  // unique within the process, never reused
-  array_snapshot table;
+  uint64_t id = 0;                              // unique within the process, never reused
+  std::shared_ptr<const array_snapshot> table;  // never null
   std::string shown_at;  // when it was shown, as its viewer wrote it ("14:02:11")
   std::wstring label;    // typed by the user; empty: none
   // Below run_colours, chosen when the run is kept and kept with it: of the colours no
   // other run of the name has, the one given least recently.
   std::size_t colour = 0;
+  // Per kind of derivation, a number of the view's own; goes with the run.
+  mutable std::map<int, std::shared_ptr<const run_derivation>> derived;
 };
 
 // The runs kept under one name, newest first, and the label typed for the table on show,
@@ -54,23 +65,20 @@ class run_history {
   // empty name. A list dropped with its name stays valid for whoever holds it.
   std::shared_ptr<run_list> list(const std::string& name);
   // A copy of the table becomes the newest run under its name, with the label typed for it.
-  // A table without elements, or with more than max_values, is not kept.
-  void keep(const array_snapshot& table, const std::string& shown_at);
+  // A table without elements, or with more than max_values, is not kept. Returns the names
+  // whose runs changed: the table's, and those whose oldest went to keep the bound.
+  std::vector<std::string> keep(const array_snapshot& table, const std::string& shown_at);
   // Forgets the runs of the name (its label for the table on show stays).
   void clear(const std::string& name);
 
   std::size_t values() const;
 
  private:
-  struct entry {
-    std::shared_ptr<run_list> list;
-    uint64_t used = 0;
-  };
-  void drop_oldest_beyond_limit();
+  // Adds the names whose runs went.
+  void drop_oldest_beyond_limit(std::vector<std::string>& changed);
 
-  std::map<std::string, entry> names_;
+  recent_names<std::shared_ptr<run_list>> names_{max_names, std::string::npos};
   uint64_t next_id_ = 1;
-  uint64_t uses_ = 0;
 };
 
 }  // namespace aview

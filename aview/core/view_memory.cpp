@@ -1,68 +1,36 @@
 #include "aview/core/view_memory.h"
 
-#include <iterator>
-#include <string_view>
-
 namespace aview {
 
-namespace {
-
-std::string_view key_of(const std::string& name) {
-  return std::string_view(name).substr(0, view_memory::name_bytes);
-}
-
-}  // namespace
-
 const remembered* view_memory::find(const std::string& name) {
-  const auto found = names_.find(key_of(name));
-  if (found == names_.end()) return nullptr;
-  order_.splice(order_.begin(), order_, found->second);
-  return &found->second->second;
-}
-
-remembered& view_memory::touch(const std::string& name) {
-  const std::string_view key = key_of(name);
-  if (const auto found = names_.find(key); found != names_.end()) {
-    order_.splice(order_.begin(), order_, found->second);
-    return found->second->second;
-  }
-  if (order_.size() >= max_names) {
-    names_.erase(order_.back().first);
-    order_.pop_back();
-  }
-  order_.emplace_front(std::string(key), remembered{});
-  names_.emplace(order_.front().first, order_.begin());
-  return order_.front().second;
+  return names_.find(name);
 }
 
 void view_memory::remember_view(const std::string& name, const std::string& view) {
-  touch(name).view = view;
+  names_.touch(name).view = view;
 }
 
 void view_memory::remember_place(const std::string& name, const window_place& place) {
-  touch(name).place = place;
+  names_.touch(name).place = place;
 }
 
 void view_memory::remember_options(const std::string& name,
                                    const std::map<std::string, std::string>& options) {
-  touch(name).options = options;
+  names_.touch(name).options = options;
 }
 
 std::vector<named_settings> view_memory::entries() const {
   std::vector<named_settings> all;
-  all.reserve(order_.size());
-  for (const entry& e : order_) all.push_back({e.first, e.second});
+  all.reserve(names_.entries().size());
+  for (const auto& [name, settings] : names_.entries()) all.push_back({name, settings});
   return all;
 }
 
 void view_memory::load(const std::vector<named_settings>& entries) {
   // Each below the names already known, in the given order, so that the order is kept.
   for (const named_settings& e : entries) {
-    const std::string_view key = key_of(e.name);
-    if (e.name.empty() || names_.find(key) != names_.end()) continue;
-    if (order_.size() >= max_names) break;
-    order_.emplace_back(std::string(key), e.settings);
-    names_.emplace(order_.back().first, std::prev(order_.end()));
+    if (names_.full()) break;
+    if (!e.name.empty()) names_.add_oldest(e.name, e.settings);
   }
 }
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "aview/core/recent_names.h"
 
 namespace aview {
 
@@ -54,12 +54,7 @@ class view_memory {
   void load(const std::vector<named_settings>& entries);
 
  private:
-  using entry = std::pair<std::string, remembered>;
-  // The entry for the name, made if need be, now the most recently used.
-  remembered& touch(const std::string& name);
-
-  std::list<entry> order_;  // most recently used first
-  std::map<std::string, std::list<entry>::iterator, std::less<>> names_;
+  recent_names<remembered> names_{max_names, name_bytes};
 };
 
 }  // namespace aview

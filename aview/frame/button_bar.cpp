@@ -224,6 +224,7 @@ LRESULT CALLBACK bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   }
   bar_state* s = state_of(window);
   if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  if (carries_pointer(message) && sent_by_another_thread()) return 0;
   switch (message) {
     case WM_DESTROY:
       if (s->tips != nullptr) DestroyWindow(s->tips);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,9 +16,13 @@
 
 namespace aview {
 
+// A frame is made ahead of its use (bound to no array, out of sight) or opened on an array.
+enum class frame_phase { ahead, open };
+
 struct frame_state {
   HWND window = nullptr;
-  frame_source* source = nullptr;
+  frame_phase phase = frame_phase::ahead;
+  frame_source* source = nullptr;  // set while open
   view_memory* memory = nullptr;
   std::span<const view_registration> registrations;
   std::vector<std::unique_ptr<view>> views;  // one per registration, same order
@@ -42,6 +47,17 @@ struct frame_state {
 };
 
 frame_state* frame_of(HWND window);
+
+// A frame's size where nothing else is known, at 96 DPI.
+inline constexpr int default_frame_width = 900;
+inline constexpr int default_frame_height = 600;
+// Makes the window, bars and views; bound to the array of `args` if it has one. At `place`,
+// else at the system's choice with this size.
+HWND make_frame(const frame_args& args, HWND parent, const std::optional<RECT>& place, int width,
+                int height);
+// The frame made ahead, when it is one for these views on this thread, out of hiding and at
+// `place`; nullptr otherwise (then it is gone). frame_ahead.cpp.
+HWND take_ahead(HWND ahead, const frame_args& args, const std::optional<RECT>& place);
 
 // Gives the view at `index` the data if it has not got the latest.
 void freshen(frame_state& frame, std::size_t index);

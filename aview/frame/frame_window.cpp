@@ -2,14 +2,13 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "aview/frame/button_bar.h"
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_controls.h"
+#include "aview/frame/frame_memory.h"
 #include "aview/frame/frame_placement.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/keyboard_hook.h"
@@ -27,9 +26,7 @@ namespace {
 
 constexpr int id_toolbar = 1;
 constexpr int id_status = 2;
-constexpr int id_first_view = 3;    // then one id per view
-constexpr int default_width = 900;  // at 96 DPI
-constexpr int default_height = 600;
+constexpr int id_first_view = 3;       // then one id per view
 constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
 constexpr wchar_t untitled[] = L"Array viewer";
 
@@ -66,65 +63,6 @@ void layout(frame_state& s) {
     if (v->window() != nullptr) place_view(v->window(), area);
 }
 
-void set_status_part(const frame_state& s, int part, const std::wstring& text) {
-  SendMessageW(s.status, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-window_place current_place(HWND window) {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(window, &placement);
-  const RECT& r = placement.rcNormalPosition;
-  return {r.left, r.top, r.right, r.bottom, placement.showCmd == SW_SHOWMAXIMIZED};
-}
-
-void apply_place(HWND window, const window_place& place) {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(window, &placement);
-  placement.rcNormalPosition = {place.left, place.top, place.right, place.bottom};
-  placement.showCmd = place.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-  placement.flags = 0;
-  SetWindowPlacement(window, &placement);
-}
-
-// The views' own settings, each view's under its registration key ("table.digits").
-std::map<std::string, std::string> view_options(const frame_state& s) {
-  std::map<std::string, std::string> all;
-  for (std::size_t i = 0; i < s.views.size(); ++i) {
-    std::map<std::string, std::string> own;
-    s.views[i]->keep_options(own);
-    for (const auto& [key, value] : own)
-      all[std::string(s.registrations[i].key) + "." + key] = value;
-  }
-  return all;
-}
-
-void take_view_options(frame_state& s, const std::map<std::string, std::string>& all) {
-  for (std::size_t i = 0; i < s.views.size(); ++i) {
-    const std::string prefix = std::string(s.registrations[i].key) + ".";
-    std::map<std::string, std::string> own;
-    for (const auto& [key, value] : all)
-      if (key.compare(0, prefix.size(), prefix) == 0) own[key.substr(prefix.size())] = value;
-    if (!own.empty()) s.views[i]->take_options(own);
-  }
-}
-
-// The view and place remembered for the array's name, if any; true when a place was.
-bool apply_memory(frame_state& s) {
-  const std::string& name = s.source->data().name;
-  if (name.empty()) return false;
-  const remembered* memory = s.memory->find(name);
-  if (memory == nullptr) return false;
-  const std::string view = memory->view;
-  const bool placed = memory->place.has_value();
-  take_view_options(s, memory->options);
-  if (placed) apply_place(s.window, reachable(*memory->place));
-  for (std::size_t i = 0; i < s.registrations.size(); ++i)
-    if (view == s.registrations[i].key) switch_view(s, i);
-  return placed;
-}
-
 void set_title(frame_state& s) {
   const std::wstring name = visible_name(s.source->data().name);
   const std::wstring title = name.empty() ? std::wstring(untitled) : name + L" - " + untitled;
@@ -159,6 +97,7 @@ LRESULT refuse_creation(frame_state* s) {
 
 // The view on show takes the array; the status bar, menu and toolbar follow it.
 void bind(frame_state& s, const frame_args& args) {
+  s.phase = frame_phase::open;
   s.source = args.source;
   s.memory = args.memory;
   s.save_folder = args.save_folder;
@@ -199,18 +138,11 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
 }
 
 void on_destroy(frame_state& s) {
-  if (s.source == nullptr) {  // made ahead, never opened
-    SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
-    delete &s;
-    return;
+  if (s.phase == frame_phase::open) {
+    remember_for_name(s);
+    s.source->frame_closed();
+    frame_closed();
   }
-  const std::string& name = s.source->data().name;
-  if (!name.empty()) {
-    s.memory->remember_place(name, current_place(s.window));
-    s.memory->remember_options(name, view_options(s));
-  }
-  s.source->frame_closed();
-  frame_closed();
   SetWindowLongPtrW(s.window, GWLP_USERDATA, 0);
   delete &s;
 }
@@ -254,49 +186,14 @@ void on_dpi_changed(frame_state& s, int dpi, const RECT& suggested) {
   layout(s);
 }
 
-// The private messages of frame/messages.h, and those the views answer.
-bool on_query(frame_state& s, UINT message, LPARAM lparam, LRESULT& result) {
-  switch (message) {
-    case msg_get_view:
-      result = static_cast<LRESULT>(s.current);
-      return true;
-    case msg_get_refresh_count:
-      result = s.refresh_count;
-      return true;
-    case msg_get_plot_builds:
-      result = s.picture_builds;
-      return true;
-    case msg_save_csv:
-    case msg_save_png:
-      result = save_as(s, message == msg_save_csv ? L"csv" : L"png",
-                       reinterpret_cast<const wchar_t*>(lparam))
-                   ? 1
-                   : 0;
-      return true;
-    case msg_save_as: {
-      auto* request = reinterpret_cast<save_request*>(lparam);
-      const write_outcome outcome = save_as(s, request->format, request->path);
-      const std::size_t length = std::min(outcome.error.size(), std::size(request->error) - 1);
-      outcome.error.copy(request->error, length);
-      request->error[length] = 0;
-      result = outcome ? 1 : 0;
-      return true;
-    }
-    default:
-      break;
-  }
-  for (const auto& v : s.views)
-    if (v->answer(message, lparam, result)) return true;
-  return false;
-}
-
 LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE)
     return on_create(window, *reinterpret_cast<const CREATESTRUCTW*>(lparam));
   frame_state* s = frame_of(window);
   if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  if (carries_pointer(message) && sent_by_another_thread()) return 0;
   // A frame made ahead only lays itself out until it is opened.
-  if (s->source == nullptr && message != WM_DESTROY && message != WM_SIZE &&
+  if (s->phase == frame_phase::ahead && message != WM_DESTROY && message != WM_SIZE &&
       message != WM_PARENTNOTIFY)
     return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
@@ -348,8 +245,6 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       on_dpi_changed(*s, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     default:
-      if (LRESULT result = 0; message >= WM_APP && on_query(*s, message, lparam, result))
-        return result;
       break;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -379,71 +274,6 @@ frame_state* frame_of(HWND window) {
   return reinterpret_cast<frame_state*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-void update_status(frame_state& s) {
-  const array_snapshot& data = s.source->data();
-  set_status_part(s, 0,
-                  std::wstring(s.registrations[s.current].name) + L"   " +
-                      std::to_wstring(data.rows) + L" \u00d7 " + std::to_wstring(data.columns));
-  std::wstring text;
-  if (s.source->data_released())
-    text += L"Data released by the program: the last picture stays.   ";
-  if (data.rows == 0 || data.columns == 0) text += L"No elements.   ";
-  if (!s.notice.empty()) text += s.notice + L"   ";
-  set_status_part(s, 1, text + s.shown().status_text());
-}
-
-void freshen(frame_state& s, std::size_t index) {
-  if (!s.views[index]->make_window() || !s.stale[index]) return;
-  s.views[index]->set_data(&s.source->data());
-  s.stale[index] = false;
-  for (const save_format& format : s.views[index]->save_formats())
-    if (format.folder == save_folder::pictures) {
-      ++s.picture_builds;
-      break;
-    }
-}
-
-// Menu check marks, greyed items and toolbar states follow the shown view.
-void update_commands(frame_state& s) {
-  HMENU menu = GetMenu(s.window);
-  for (const command_row& row : s.commands) {
-    const command_state state = row.state(s, row.id);
-    if (menu != nullptr) {
-      EnableMenuItem(menu, row.id, MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED));
-      CheckMenuItem(menu, row.id, MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED));
-    }
-    if (row.toolbar_group == 0) continue;
-    // A greyed button shows no check: the toolbar would draw it pressed, its label offset
-    // below its neighbours' without the pressed frame around it. The menu keeps the mark.
-    const bool checked = state.checked && state.enabled;
-    // Told only what changed: a button told its state again redraws for nothing.
-    const LRESULT now = SendMessageW(s.toolbar, TB_GETSTATE, row.id, 0);
-    if (now == -1 || ((now & TBSTATE_ENABLED) != 0) != state.enabled)
-      SendMessageW(s.toolbar, TB_ENABLEBUTTON, row.id, MAKELPARAM(state.enabled, 0));
-    if (now == -1 || ((now & TBSTATE_CHECKED) != 0) != checked)
-      SendMessageW(s.toolbar, TB_CHECKBUTTON, row.id, MAKELPARAM(checked, 0));
-  }
-}
-
-void switch_view(frame_state& s, std::size_t index) {
-  if (index >= s.views.size()) return;
-  freshen(s, index);
-  if (s.views[index]->window() == nullptr) return;  // its window could not be made
-  const std::size_t before = s.current;
-  s.current = index;
-  s.notice.clear();
-  if (before != index) {
-    ShowWindow(s.shown().window(), SW_SHOW);
-    ShowWindow(s.views[before]->window(), SW_HIDE);
-  }
-  // Focus moves only inside an active viewer; the caller's dialog keeps it otherwise.
-  if (GetActiveWindow() == s.window) SetFocus(s.shown().window());
-  const std::string& name = s.source->data().name;
-  if (!name.empty()) s.memory->remember_view(name, s.registrations[index].key);
-  update_status(s);
-  update_commands(s);
-}
-
 void prepare_frames() {
   register_frame_class();
   register_status_class();
@@ -464,8 +294,6 @@ void prepare_frames() {
   DeleteDC(dc);
 }
 
-namespace {
-
 HWND make_frame(const frame_args& args, HWND parent, const std::optional<RECT>& place, int width,
                 int height) {
   if (!register_frame_class()) return nullptr;
@@ -481,51 +309,12 @@ HWND make_frame(const frame_args& args, HWND parent, const std::optional<RECT>& 
   return window;
 }
 
-// The frame made ahead, when it is one for these views on this thread, out of hiding and at
-// `place`; nullptr otherwise (then it is gone).
-HWND take_ahead(HWND ahead, const frame_args& args, const std::optional<RECT>& place) {
-  if (ahead == nullptr) return nullptr;
-  const frame_state* s = frame_of(ahead);
-  bool fits = s != nullptr && s->source == nullptr &&
-              GetWindowThreadProcessId(ahead, nullptr) == GetCurrentThreadId() &&
-              s->registrations.data() == args.views.data() &&
-              s->registrations.size() == args.views.size();
-  if (fits) {
-    SetParent(ahead, nullptr);
-    RECT now{};
-    GetWindowRect(ahead, &now);
-    if (place && !EqualRect(&now, &*place))
-      SetWindowPos(ahead, nullptr, place->left, place->top, place->right - place->left,
-                   place->bottom - place->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // Its font and bars were made for the DPI of the moment; a frame on another monitor's
-    // is made anew.
-    fits = window_dpi(ahead) == s->dpi;
-  }
-  if (fits) return ahead;
-  if (IsWindow(ahead)) DestroyWindow(ahead);
-  return nullptr;
-}
-
-}  // namespace
-
-HWND make_frame_ahead(std::span<const view_registration> views) {
-  if (views.empty()) return nullptr;
-  dpi_awareness_scope per_monitor;
-  const int dpi = dpi_beside_active();
-  const int width = scale(default_width, dpi), height = scale(default_height, dpi);
-  const frame_args args{nullptr, nullptr, views, nullptr};
-  // Message-only until opened: no window list, search or screen knows of it. Made where an
-  // open would place it now, so that it is laid out once unless the user's window moves.
-  return make_frame(args, HWND_MESSAGE, place_beside_active(nullptr, width, height, dpi), width,
-                    height);
-}
-
 HWND create_frame(const frame_args& args, HWND ahead) {
   if (args.source == nullptr || args.memory == nullptr) return nullptr;
   dpi_awareness_scope per_monitor;
   // Made at its size and place beside the user's window, so that it is laid out once.
   const int dpi = dpi_beside_active();
-  const int width = scale(default_width, dpi), height = scale(default_height, dpi);
+  const int width = scale(default_frame_width, dpi), height = scale(default_frame_height, dpi);
   const std::optional<RECT> place = place_beside_active(nullptr, width, height, dpi);
   HWND window = take_ahead(ahead, args, place);
   if (window != nullptr)
@@ -537,10 +326,10 @@ HWND create_frame(const frame_args& args, HWND ahead) {
   // Another monitor's DPI than guessed: the size and place for that one.
   const bool guessed = s->dpi == dpi;
   if (!guessed)
-    SetWindowPos(window, nullptr, 0, 0, scale(default_width, s->dpi), scale(default_height, s->dpi),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, scale(default_frame_width, s->dpi),
+                 scale(default_frame_height, s->dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   set_title(*s);
-  if (!apply_memory(*s) && !guessed) place_beside_active(window, s->dpi);
+  if (!recall_for_name(*s) && !guessed) place_beside_active(window, s->dpi);
   s->first_show = true;
   ShowWindow(window, SW_SHOWNORMAL);
   s->first_show = false;
@@ -569,7 +358,7 @@ void frame_name_changed(HWND frame) {
   if (s == nullptr) return;
   set_title(*s);
   give_runs(*s);
-  apply_memory(*s);
+  recall_for_name(*s);
 }
 
 void frame_runs_changed(HWND frame) {

@@ -34,6 +34,13 @@ frame_state* viewer_of(HWND window) {
 
 // The command is posted, not run inside the hook, since some open dialogs of their own.
 LRESULT CALLBACK translate_shortcuts(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION) {
+    MSG* message = reinterpret_cast<MSG*>(lparam);
+    // Posted, such a message came from outside (messages.h).
+    if (carries_pointer(message->message) &&
+        viewer_of(GetAncestor(message->hwnd, GA_ROOT)) != nullptr)
+      message->message = WM_NULL;
+  }
   if (code == HC_ACTION && wparam == PM_REMOVE) {
     MSG* message = reinterpret_cast<MSG*>(lparam);
     frame_state* frame = is_key_message(message->message) ? viewer_of(message->hwnd) : nullptr;

@@ -1,12 +1,14 @@
-// The viewer window's class name and the private messages a test (or a caller in the same
-// process) can send it; the command ids of its menu, toolbar and keys.
+// The class names of the viewer window and its bars; the command ids of its menu, toolbar
+// and keys. The window takes no message from outside that carries a pointer or asks for its
+// state: the test programs ask through aview/probe.h.
 #pragma once
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "aview/core/commands.h"
 #include "aview/views/registry.h"
-#include "aview/views/table/table_view.h"
 
 namespace aview {
 
@@ -17,27 +19,26 @@ inline constexpr wchar_t status_class_name[] = L"AView110Status";
 // Its toolbar's; the bar answers the common toolbar's messages for its buttons' states.
 inline constexpr wchar_t button_bar_class_name[] = L"AView110Toolbar";
 
-// Returns the current view's position in registered_views() (aview::registered_view).
-inline constexpr UINT msg_get_view = WM_APP + 1;
-// Returns how many times the window took new data from the block since it opened.
-inline constexpr UINT msg_get_refresh_count = WM_APP + 2;
-// lParam: const wchar_t* path; writes the array there as CSV. Returns 1 on success.
-inline constexpr UINT msg_save_csv = WM_APP + 4;
-// lParam: const wchar_t* path; writes the plot as the window shows it there as PNG.
-// Returns 1 on success.
-inline constexpr UINT msg_save_png = WM_APP + 6;
-// Returns how many times the picture views (Vector, Graph) took new data since the window
-// opened.
-inline constexpr UINT msg_get_plot_builds = WM_APP + 7;
-// lParam: save_request*; writes its path in the first format (of the shown view, then of
-// the others) whose label or extension is its format, as Save would, and fills its error
-// when that fails. Returns 1 on success.
-inline constexpr UINT msg_save_as = WM_APP + 10;
-struct save_request {
-  const wchar_t* path = nullptr;
-  const wchar_t* format = nullptr;  // "csv", "png", or a label of the save dialog
-  wchar_t error[256] = {};
-};
-// msg_get_cell_text and msg_get_digits: the Table view's own (views/table/table_view.h).
+// The messages the viewer's windows take with a pointer in lParam. Only this thread sends
+// them, and never posts them: one posted or sent by another thread (of any process) is
+// dropped, or the window would trust whatever address it was given.
+inline bool carries_pointer(UINT message) {
+  switch (message) {
+    case WM_NOTIFY:
+    case WM_DPICHANGED:
+    case SB_SETPARTS:
+    case SB_GETPARTS:
+    case SB_SETTEXTW:
+    case SB_GETTEXTW:
+    case TB_GETRECT:
+      return true;
+    default:
+      return false;
+  }
+}
+// True while a message another thread sent is handled.
+inline bool sent_by_another_thread() {
+  return InSendMessageEx(nullptr) != ISMEX_NOSEND;
+}
 
 }  // namespace aview

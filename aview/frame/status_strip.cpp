@@ -118,6 +118,7 @@ LRESULT CALLBACK strip_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new strip_state));
   strip_state* s = state_of(window);
   if (s == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  if (carries_pointer(message) && sent_by_another_thread()) return 0;
   switch (message) {
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -45,7 +45,8 @@ block_memory watched_memory() {
 block_watch::block_watch() = default;
 
 block_watch::~block_watch() {
-  stop();
+  // A timer still here means the process is ending: the pool's threads are gone already.
+  if (timer_ != nullptr) CloseThreadpoolTimer(timer_);
 }
 
 block_watch::entry* block_watch::find(const void* who) {
@@ -111,30 +112,33 @@ void block_watch::start_or_stop() {
 }
 
 void block_watch::start() {
-  if (thread_ != nullptr) return;
-  stop_event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (stop_event_ == nullptr) return;
-  thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
-  if (thread_ == nullptr) {
-    CloseHandle(stop_event_);
-    stop_event_ = nullptr;
-  }
+  if (timer_ != nullptr) return;
+  timer_ = CreateThreadpoolTimer(tick, this, nullptr);
+  if (timer_ == nullptr) return;
+  ULARGE_INTEGER in{};
+  in.QuadPart = static_cast<ULONGLONG>(-static_cast<LONGLONG>(watch_interval_ms) * 10000);
+  FILETIME due{in.LowPart, in.HighPart};  // relative
+  SetThreadpoolTimer(timer_, &due, watch_interval_ms, 0);
 }
 
 void block_watch::stop() {
-  if (thread_ == nullptr) return;
-  SetEvent(stop_event_);
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
-  CloseHandle(stop_event_);
-  thread_ = nullptr;
-  stop_event_ = nullptr;
+  if (timer_ == nullptr) return;
+  SetThreadpoolTimer(timer_, nullptr, 0, 0);
+  WaitForThreadpoolTimerCallbacks(timer_, TRUE);
+  CloseThreadpoolTimer(timer_);
+  timer_ = nullptr;
 }
 
-DWORD WINAPI block_watch::run(void* self) {
-  auto& watch = *static_cast<block_watch*>(self);
-  while (WaitForSingleObject(watch.stop_event_, watch_interval_ms) == WAIT_TIMEOUT) watch.look();
-  return 0;
+void block_watch::stop_watching() {
+  {
+    exclusive held(lock_);
+    for (entry& e : entries_) e.frame = nullptr;
+  }
+  stop();
+}
+
+void CALLBACK block_watch::tick(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) {
+  static_cast<block_watch*>(self)->look();
 }
 
 bool block_watch::take_written(const void* who, std::vector<byte_range>& out) {

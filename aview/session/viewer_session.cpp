@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "aview/frame/frame_window.h"
@@ -32,11 +31,6 @@ void watched_array::forget_earlier_runs() {
 
 namespace {
 
-// A spare smaller than this saves too little to keep; one larger is memory to give back.
-constexpr std::size_t spare_min_bytes = std::size_t{1} << 20;
-constexpr std::size_t spare_max_bytes = std::size_t{256} << 20;
-constexpr UINT spare_idle_ms = 3000;  // unused this long, the spare goes
-
 std::string local_time() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
@@ -62,8 +56,7 @@ void viewer_session::keep_run(watched_array& array) {
 
 void viewer_session::keep_run(const array_snapshot& table, const std::string& shown_at) {
   if (table.name.empty()) return;
-  runs_.keep(table, shown_at);
-  runs_changed(table.name);
+  for (const std::string& name : runs_.keep(table, shown_at)) runs_changed(name);
 }
 
 void viewer_session::runs_changed(const std::string& name) {
@@ -87,86 +80,8 @@ void viewer_session::keep_settings() const {
   save_settings(path, merged.entries());
 }
 
-viewer_session::~viewer_session() {
-  // A thread killed by the process's end leaves its vector half made: not freed then.
-  if (prepared_ && WaitForSingleObject(prepared_->thread, 0) != WAIT_OBJECT_0)
-    static_cast<void>(prepared_.release());
-  drop_spare();
-}
-
-namespace {
-
-// Zero-filled, so every page is touched here rather than by the copy. The thread holds the
-// library, as the preparing thread at load does.
-DWORD WINAPI touch_values(void* param) {
-  auto* values = static_cast<std::vector<double>*>(param);
-  values->resize(values->capacity());
-  FreeLibraryAndExitThread(this_module(), 0);
-}
-
-}  // namespace
-
-void viewer_session::prepare_spare(std::size_t bytes) {
-  const std::size_t count = bytes / sizeof(double);
-  if (bytes < spare_min_bytes || bytes > spare_max_bytes || prepared_) return;
-  if (spare_.capacity() >= count && spare_.capacity() / 2 <= count) return;
-  auto prepared = std::make_unique<prepared_values>();
-  prepared->count = count;
-  try {
-    prepared->values.reserve(count);
-  } catch (const std::bad_alloc&) {
-    return;  // the watch will find out on its own
-  }
-  HMODULE held = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                          reinterpret_cast<LPCWSTR>(&touch_values), &held))
-    return;
-  prepared->thread = CreateThread(nullptr, 0, touch_values, &prepared->values, 0, nullptr);
-  if (prepared->thread == nullptr) {
-    FreeLibrary(held);
-    return;
-  }
-  prepared_ = std::move(prepared);
-  spare_timer_ = SetTimer(nullptr, spare_timer_, spare_idle_ms, spare_idle);
-}
-
-void viewer_session::finish_prepared(bool wait) {
-  if (!prepared_ || WaitForSingleObject(prepared_->thread, wait ? INFINITE : 0) != WAIT_OBJECT_0)
-    return;
-  CloseHandle(prepared_->thread);
-  std::vector<double> values = std::move(prepared_->values);
-  prepared_.reset();
-  values.clear();
-  spare_ = std::move(values);  // the newer: made for a block that is still there
-}
-
-void viewer_session::keep_spare(std::vector<double>& values) {
-  const std::size_t bytes = values.capacity() * sizeof(double);
-  if (bytes < spare_min_bytes || bytes > spare_max_bytes) return;
-  spare_ = std::move(values);
-  values = {};
-  spare_timer_ = SetTimer(nullptr, spare_timer_, spare_idle_ms, spare_idle);
-}
-
-void viewer_session::use_spare(std::vector<double>& values, std::size_t count) {
-  // Worth the wait only when it is the one for this watch; the rest of its work would be
-  // this thread's faults otherwise.
-  finish_prepared(prepared_ && prepared_->count >= count && prepared_->count / 2 <= count);
-  if (values.capacity() >= count || spare_.capacity() < count || spare_.capacity() / 2 > count)
-    return;
-  values.swap(spare_);
-  spare_ = {};
-}
-
-void viewer_session::drop_spare() {
-  finish_prepared(true);
-  spare_ = {};
-  if (spare_timer_ != 0) KillTimer(nullptr, spare_timer_);
-  spare_timer_ = 0;
-}
-
 void CALLBACK viewer_session::spare_idle(HWND, UINT, UINT_PTR, DWORD) {
-  instance().drop_spare();
+  instance().spare_.drop();
 }
 
 void viewer_session::make_frames_ahead() {
@@ -191,6 +106,17 @@ void CALLBACK viewer_session::frame_ahead_idle(HWND, UINT, UINT_PTR, DWORD) {
   session.frame_ahead_ = aview::make_frame_ahead(registered_views());
 }
 
+void viewer_session::unload() {
+  if (owner_.load() == GetCurrentThreadId()) {
+    for (auto& [key, array] : arrays_)
+      if (array->frame != nullptr) DestroyWindow(array->frame);
+    if (frame_ahead_ != nullptr) DestroyWindow(std::exchange(frame_ahead_, nullptr));
+    if (frame_ahead_timer_ != 0) KillTimer(nullptr, std::exchange(frame_ahead_timer_, 0));
+  }
+  spare_.drop();
+  watch_.stop_watching();
+}
+
 viewer_session& viewer_session::instance() {
   static viewer_session session;
   return session;
@@ -203,7 +129,7 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
   void* block = blocks_.allocate(static_cast<std::size_t>(byte_count));
   if (block == nullptr) return AGL_STATUS_NO_BLOCK;
   descriptor->base = reinterpret_cast<uintptr_t>(block);
-  if (owner_.load() == GetCurrentThreadId()) prepare_spare(static_cast<std::size_t>(byte_count));
+  if (owner_.load() == GetCurrentThreadId()) spare_.prepare(static_cast<std::size_t>(byte_count));
   return AGL_STATUS_OK;
 }
 
@@ -251,6 +177,16 @@ void viewer_session::follow(watched_array& array) {
   watch_.show_in(&array, array.frame);
 }
 
+bool viewer_session::take_written_pages(watched_array& array, const array_layout& layout,
+                                        bool& changed) {
+  if (!watch_.take_written(&array, written_)) return false;
+  const written_result result =
+      refresh_written(array.descriptor.base, layout, array.snapshot, written_);
+  if (result == written_result::unknown) return false;
+  changed = result == written_result::changed;
+  return true;
+}
+
 int32_t viewer_session::read(watched_array& array, const agl_descriptor& descriptor) {
   if (array.released) return AGL_STATUS_NO_BLOCK;
   int32_t status = AGL_STATUS_NO_BLOCK;
@@ -270,15 +206,14 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
       const bool known = status == AGL_STATUS_OK && same_descriptor && array.block_serial != 0 &&
                          array.block_address == descriptor.base &&
                          array.block_serial == block.serial;
-      if (known && watch_.take_written(&array, written_) &&
-          refresh_written(descriptor.base, layout, array.snapshot, written_) !=
-              written_result::unknown) {
+      bool changed = false;
+      if (known && take_written_pages(array, layout, changed)) {
         array.kept = false;
       } else if (status == AGL_STATUS_OK) {
         // Watched first: a write during the copy is then seen at the next look.
         watch_.watch(&array, descriptor.base, block.size);
-        use_spare(array.snapshot.values,
-                  static_cast<std::size_t>(layout.rows) * static_cast<std::size_t>(layout.columns));
+        spare_.use(array.snapshot.values, static_cast<std::size_t>(layout.rows) *
+                                              static_cast<std::size_t>(layout.columns));
         read_array(descriptor.base, layout, array.snapshot);
         array.kept = false;
         array.block_address = descriptor.base;
@@ -303,17 +238,10 @@ bool viewer_session::refresh(watched_array& array) {
     // Only the block the last call accepted, never one the heap put at the same address.
     if (!gone && block.serial == array.block_serial &&
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
-      // The pages written since the last look, where the block keeps a record of them.
-      written_result result = written_result::unknown;
-      if (watch_.take_written(&array, written_))
-        result = refresh_written(descriptor.base, layout, array.snapshot, written_);
-      if (result == written_result::unknown) {
-        if (!same_contents(descriptor.base, layout, array.snapshot)) {
-          read_array(descriptor.base, layout, array.snapshot);
-          changed = true;
-        }
-      } else {
-        changed = result == written_result::changed;
+      if (!take_written_pages(array, layout, changed) &&
+          !same_contents(descriptor.base, layout, array.snapshot)) {
+        read_array(descriptor.base, layout, array.snapshot);
+        changed = true;
       }
     } else {
       watch_.take_written(&array, written_);  // the watch may tell the window again
@@ -403,7 +331,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   if (found->second->frame != nullptr) DestroyWindow(found->second->frame);
   keep_run(*found->second);
   watch_.forget(found->second.get());
-  keep_spare(found->second->snapshot.values);
+  spare_.keep(found->second->snapshot.values);
   arrays_.erase(found);
   make_frame_ahead();  // for the next show
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;

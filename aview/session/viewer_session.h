@@ -20,6 +20,7 @@
 #include "aview/core/view_memory.h"
 #include "aview/frame/frame_window.h"
 #include "aview/session/block_watch.h"
+#include "aview/session/spare_values.h"
 
 namespace aview {
 
@@ -53,7 +54,6 @@ class viewer_session {
   viewer_session() = default;
   viewer_session(const viewer_session&) = delete;
   viewer_session& operator=(const viewer_session&) = delete;
-  ~viewer_session();
 
   // Any thread.
   int32_t allocate(int32_t byte_count, agl_descriptor* descriptor);
@@ -70,6 +70,12 @@ class viewer_session {
   // and shows it. Only for a library that stays loaded: the frame's code must outlive it.
   void make_frames_ahead();
 
+  // The program frees the library with viewers open (under the loader lock): on the thread
+  // of the viewers, their windows close and nothing of the library is left to call back into
+  // it (timers, hooks, the watch, the spare's work). On another thread, which cannot close
+  // them, only the watch and the work end.
+  void unload();
+
   // Compares the block's pages written since the last look (all of it where the block keeps
   // no record of writes, or the layout is not one run) with the snapshot and takes the new
   // contents where they differ; true then. A descriptor that no longer describes a readable block
@@ -81,6 +87,10 @@ class viewer_session {
   bool owner_thread();
   // Takes the caller's descriptor into the watch and reads the block.
   int32_t read(watched_array& array, const agl_descriptor& descriptor);
+  // Where the watch has a record of the pages written since the last look, only those are
+  // compared and taken into the snapshot: true then, `changed` saying whether any differed.
+  // False when all of the block may have changed: then the caller reads or compares it all.
+  bool take_written_pages(watched_array& array, const array_layout& layout, bool& changed);
   // True when the watched block was freed since the last good read.
   static bool block_gone(const watched_array& array, const block_registry::held& held);
   void end_watch(watched_array& array);
@@ -93,21 +103,11 @@ class viewer_session {
   void load_settings_once();
   void keep_settings() const;
   // The table goes among the earlier runs of its name (once per contents), and the open
-  // viewers of that name are told.
+  // viewers of every name whose runs changed are told: they let go of runs no longer kept.
   void keep_run(watched_array& array);
   void keep_run(const array_snapshot& table, const std::string& shown_at);
   void runs_changed(const std::string& name);
-  // The values of a closed array's snapshot, kept a while for the next large watch: a copy
-  // into pages already touched costs a fraction of one into fresh memory.
-  void keep_spare(std::vector<double>& values);
-  // A block of `bytes` was handed out on the owner thread: another thread touches a spare of
-  // its size while the caller fills the block, for the watch that is likely to follow.
-  void prepare_spare(std::size_t bytes);
-  // The spare for a snapshot of `count` values, when it fits and is not much larger.
-  void use_spare(std::vector<double>& values, std::size_t count);
-  // The prepared spare once its thread is done (waiting for it or not).
-  void finish_prepared(bool wait);
-  void drop_spare();
+  // The spare's timer: unused a while, it goes.
   static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
   // The next viewer's frame, made when the thread is next idle.
   void make_frame_ahead();
@@ -115,7 +115,7 @@ class viewer_session {
 
   friend struct watched_array;
   block_registry blocks_{watched_memory()};
-  block_watch watch_;                // after blocks_: its thread ends before the blocks go
+  block_watch watch_;                // after blocks_: its timer ends before the blocks go
   std::vector<byte_range> written_;  // refresh's pages, kept between calls
   std::atomic<DWORD> owner_{0};
   view_memory memory_;
@@ -123,19 +123,12 @@ class viewer_session {
   std::wstring save_folder_;  // the folder of the last save from any window
   bool settings_loaded_ = false;
   std::map<agl_descriptor*, std::unique_ptr<watched_array>> arrays_;
-  std::vector<double> spare_;  // on the owner thread, as the timer
-  UINT_PTR spare_timer_ = 0;
+  spare_values spare_{spare_idle};
   // Frames are made ahead only once the library's loading thread asked for it, and then on
   // that thread while it owns the session.
   bool frames_ahead_ = false;
   HWND frame_ahead_ = nullptr;
   UINT_PTR frame_ahead_timer_ = 0;
-  struct prepared_values {
-    std::size_t count = 0;
-    std::vector<double> values;  // the thread's until it ends
-    HANDLE thread = nullptr;
-  };
-  std::unique_ptr<prepared_values> prepared_;
 };
 
 }  // namespace aview

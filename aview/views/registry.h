@@ -30,7 +30,7 @@ struct view_registration {
 
 std::span<const view_registration> registered_views();
 
-// Positions in registered_views(), as the frame's msg_get_view reports them.
+// Positions in registered_views(), as the test probe's view() reports them.
 enum registered_view : int { view_table, view_vector, view_graph };
 
 }  // namespace aview

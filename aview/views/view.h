@@ -63,11 +63,6 @@ class view {
   // view. Unknown or bad values are ignored.
   virtual void keep_options(std::map<std::string, std::string>& options) const { (void)options; }
   virtual void take_options(const std::map<std::string, std::string>& options) { (void)options; }
-  // Answers a private query message (see frame/messages.h); false when it is not the view's.
-  virtual bool answer(UINT message, LPARAM lparam, LRESULT& result) const {
-    (void)message, (void)lparam, (void)result;
-    return false;
-  }
 };
 
 }  // namespace aview

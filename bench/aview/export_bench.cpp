@@ -18,6 +18,7 @@
 #include "aview/aview.h"
 #include "aview/core/commands.h"
 #include "aview/frame/messages.h"
+#include "aview/probe.h"
 #include "bench/clock.h"
 
 namespace {
@@ -87,9 +88,12 @@ int main(int argc, char** argv) {
   const std::wstring path = std::wstring(folder) + L"aview_export_bench.csv";
   const std::size_t before = peak_working_set();
   const double t0 = now_ms();
-  LRESULT saved = 0;
+  bool saved = false;
+  aview::save_request request;
+  request.path = path.c_str();
+  request.format = L"csv";
   if (csv)
-    saved = SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    saved = aview_probe()->save_as(viewer, request);
   else
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
   const double ms = now_ms() - t0;

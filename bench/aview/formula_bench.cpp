@@ -1,12 +1,15 @@
 // A reference formula evaluated at 10^7 points, as the error view of a 2 x 10^7 array needs
 // it: the whole array in one call, and one point at a time for comparison. Reported per
-// point.
+// point. Then what a formula adds to a Vector frame of 1280 x 800: its samples, one per pixel
+// column, and their polylines; and the error series of 10^7 points, once per table.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <vector>
 
 #include "aview/core/formula.h"
+#include "aview/views/plot/error_series.h"
+#include "aview/views/plot/reference_curve.h"
 
 namespace {
 
@@ -53,7 +56,43 @@ void BM_OneAtATime(benchmark::State& state) {
   per_point(state);
 }
 
+// A new view each time (a zoom or pan): 1280 columns sampled, their polylines built.
+void BM_ReferenceFrame(benchmark::State& state) {
+  const aview::formula f = formula_of(state);
+  aview::plot::view_mapping m;
+  m.view = {-5, 5, -0.1, 1.1};
+  m.area = {60, 30, 60 + 1280, 30 + 800};
+  aview::plot::reference_curve curve;
+  aview::plot::polylines lines;
+  double shift = 0;
+  for (auto _ : state) {
+    shift = shift == 0 ? 1e-3 : 0;
+    m.view.x0 = -5 + shift, m.view.x1 = 5 + shift;
+    curve.polylines_for(f, aview::plot::axis_transform{}, m, 2, lines);
+    benchmark::DoNotOptimize(lines.points.data());
+  }
+  state.SetLabel(texts[state.range(0)]);
+}
+
+void BM_ErrorSeries(benchmark::State& state) {
+  const aview::formula f = formula_of(state);
+  const std::vector<double> x = abscissae();
+  std::vector<double> y(points);
+  for (std::size_t i = 0; i < points; ++i) y[i] = 1 / (1 + x[i] * x[i]) + 1e-3 * x[i];
+  aview::plot::plot_series s;
+  s.x = aview::plot::series_values::in_place(x.data(), points);
+  s.curves.push_back({2, aview::plot::series_values::in_place(y.data(), points)});
+  std::vector<aview::plot::largest_error> largest;
+  for (auto _ : state) {
+    const aview::plot::plot_series e = aview::plot::error_series(s, f, largest);
+    benchmark::DoNotOptimize(e.curves[0].y.data());
+  }
+  per_point(state);
+}
+
 BENCHMARK(BM_Block)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ErrorSeries)->DenseRange(0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneAtATime)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,9 @@
 // with its repaint), at 10^3, 10^5 and 10^7 points of a 2-row and a
 // 1-row array, and the largest of each once more after the first was closed ("again": the
 // library may reuse what the first one released). The Vector view is sized 1280 x 800. Best
-// of several rounds, in milliseconds; run under Wine.
+// of several rounds, in milliseconds; run under Wine. Then, with the reference formula
+// 1/(1+x^2), the error view's first show (its errors computed), the log axis's first show
+// (their sizes), and its redraw, zoom and pan.
 //   aview_large_bench [MAX_POINTS [ROWS]]   (ROWS 1 or 2: only arrays of that many rows)
 #include <windows.h>
 
@@ -24,6 +26,7 @@
 #include "aview/core/commands.h"
 #include "aview/frame/frame_window.h"
 #include "aview/frame/messages.h"
+#include "aview/probe.h"
 #include "bench/clock.h"
 
 namespace {
@@ -67,6 +70,16 @@ HWND largest_visible_child(HWND parent) {
 
 void command(HWND frame, unsigned id) {
   SendMessageW(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+// Types a formula into the plot's box, as the user would, and keeps it with Enter.
+void type_formula(HWND frame, HWND plot, const wchar_t* text) {
+  command(frame, aview::cmd_reference_formula);
+  HWND box = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+  if (box == nullptr) return;
+  SetWindowTextW(box, text);
+  SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+  pump();
 }
 
 void repaint_now(HWND window) {
@@ -217,7 +230,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   request.path = svg_path.c_str();
   request.format = L"svg";
   const double t_svg = now_ms();
-  SendMessageW(frame, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request));
+  aview_probe()->save_as(frame, request);
   const double svg_ms = now_ms() - t_svg;
   WIN32_FILE_ATTRIBUTE_DATA svg_file{};
   GetFileAttributesExW(svg_path.c_str(), GetFileExInfoStandard, &svg_file);
@@ -240,6 +253,41 @@ void run(int32_t rows, int32_t points, const char* label = "") {
     UpdateWindow(plot);
   });
   pump();
+  // The error view: computed on its first show, then drawn like any series.
+  type_formula(frame, plot, L"1/(1+x^2)");
+  double t0 = now_ms();
+  command(frame, aview::cmd_error_view);
+  UpdateWindow(plot);
+  const double error_first = now_ms() - t0;
+  struct frames {
+    double redraw;
+    std::vector<double> zoomed, panned;
+  };
+  const auto measure = [&] {
+    frames f;
+    f.redraw = best_of(9, [&] { repaint_now(plot); });
+    bool zoom_in = true;
+    f.zoomed = times_of(9, [&] {
+      command(frame, zoom_in ? aview::cmd_zoom_in : aview::cmd_zoom_out);
+      zoom_in = !zoom_in;
+      UpdateWindow(plot);
+    });
+    bool to_left = true;
+    f.panned = times_of(9, [&] {
+      SendMessageW(plot, WM_KEYDOWN, to_left ? VK_LEFT : VK_RIGHT, 0);
+      to_left = !to_left;
+      UpdateWindow(plot);
+    });
+    command(frame, aview::cmd_fit);
+    UpdateWindow(plot);
+    return f;
+  };
+  const frames error_linear = measure();
+  t0 = now_ms();
+  command(frame, aview::cmd_y_log);
+  UpdateWindow(plot);
+  const double error_log_first = now_ms() - t0;
+  const frames error_log = measure();
   std::printf(
       "%d x %-9d%s open %8.2f (watch %6.2f show %6.2f)  Vector first %8.2f  redraw %6.2f  after "
       "zoom %7.2f (median %6.2f)  pan %7.2f (median %6.2f)  nearest %6.3f  table page %6.2f  watch "
@@ -250,6 +298,13 @@ void run(int32_t rows, int32_t points, const char* label = "") {
       zoomed.front(), zoomed[4], panned.front(), panned[4], nearest, scroll, look, same, changed,
       vector_changed, vector_changed_painted, marked.front(), marked[4], svg_ms, svg_mb,
       plot_rect.right, plot_rect.bottom);
+  for (const frames* f : {&error_linear, &error_log})
+    std::printf(
+        "%d x %-9d%s error view %s first %8.2f  redraw %6.2f  after zoom %7.2f (median %6.2f)  "
+        "pan %7.2f (median %6.2f) ms\n",
+        rows, points, label, f == &error_log ? "log   " : "linear",
+        f == &error_log ? error_log_first : error_first, f->redraw, f->zoomed.front(), f->zoomed[4],
+        f->panned.front(), f->panned[4]);
   std::fflush(stdout);
 }
 

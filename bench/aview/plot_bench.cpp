@@ -1,6 +1,7 @@
 // Times the Vector view of a 2 x 1000 table rendered into a 1280 x 800 memory bitmap, also
 // with eight earlier runs drawn behind it, and the nearest-point search. Best of several rounds, in
-// milliseconds; run under Wine.
+// milliseconds; run under Wine. Also the table alone with a reference formula drawn over it and
+// its legend line, at the same view and at a new view each frame.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/views/plot/svg.h"
@@ -119,6 +121,24 @@ int main() {
     alone.view = {fitted.x0 + dx, fitted.x1 + dx, fitted.y0, fitted.y1};
     render_plot(target.dc(), area, alone, cache);
   });
+  // The reference formula dashed over the table, with the legend's two lines.
+  const aview::formula f = *aview::parse_formula("1/(1+x^2)").value;
+  render_input with_formula = alone;
+  with_formula.reference = &f;
+  with_formula.legend = {
+      {L"", curve_colour(0), false, L"row 2   max 1.91563 at x = \u22124.6997", {}},
+      {L"f(x) = 1/(1+x^2)", reference_colour, false, L"", {7, 4}}};
+  with_formula.view = fitted;
+  alone.view = fitted;
+  const double alone_repaint =
+      best_of(5, 40, [&] { render_plot(target.dc(), area, alone, cache); });
+  const double formula_repaint =
+      best_of(5, 40, [&] { render_plot(target.dc(), area, with_formula, cache); });
+  const double formula_pan = best_of(5, 40, [&] {
+    const double dx = (fitted.x1 - fitted.x0) / 1200 * (++shift % 50);
+    with_formula.view = {fitted.x0 + dx, fitted.x1 + dx, fitted.y0, fitted.y1};
+    render_plot(target.dc(), area, with_formula, cache);
+  });
   in.title = L"Lagrange interpolation";
   double svg_ms = best_of(3, 5, [&] {
     volatile std::size_t n = render_svg(in, width, height).size();
@@ -151,6 +171,10 @@ int main() {
       compare_pan);
   std::printf("  the table alone with a new view each frame: %.3f ms/frame\n", alone_pan);
   std::printf("  the comparison as SVG: %.3f ms\n", svg_ms);
+  std::printf(
+      "the table alone, the same view: %.3f ms/frame; with a reference formula: %.3f "
+      "ms/frame, with a new view each frame: %.3f ms/frame\n",
+      alone_repaint, formula_repaint, formula_pan);
   std::printf("nearest-point hit test, 1000 points: %.4f ms\n", hit);
   return 0;
 }

@@ -8,11 +8,13 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <psapi.h>
 #include <xmllite.h>
 
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ plot_legend legend_of(HWND viewer) {
   plot_legend legend;
   if (HWND plot = shown_plot(viewer))
     RedrawWindow(plot, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  SendMessageW(viewer, aview::msg_get_plot_legend, 0, reinterpret_cast<LPARAM>(&legend));
+  aview_probe()->plot_legend(viewer, legend);
   return legend;
 }
 
@@ -390,6 +392,55 @@ std::vector<uint32_t> plot_pixels(HWND viewer, RECT& r) {
 
 // Elements written while Vector is on show, seen by the watch's tick: the view follows the
 // elements written, and draws exactly what a viewer opened on the new values draws.
+// The memory the process has committed (Wine reports no private bytes apart).
+std::size_t committed_bytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
+}
+
+// The runs kept under a name are one copy for the process, whatever number of viewers of the
+// name compare them: each viewer once took its own copy for each plot view, 16 viewers twelve
+// times the cap.
+TEST(Compare, SixteenViewersOfOneNameShareItsRunsUnderTheCap) {
+  const std::string name = "Shared runs";
+  std::vector<std::unique_ptr<held_table>> viewers;
+  for (int i = 0; i < 16; ++i) {
+    viewers.push_back(std::make_unique<held_table>(100));
+    viewers.back()->watch_show_name(name);
+  }
+  ASSERT_EQ(aview_test::viewer_windows().size(), viewers.size());
+  for (HWND viewer : aview_test::viewer_windows()) {
+    command(viewer, aview::cmd_view_vector);
+    if (!menu_checked(viewer, aview::cmd_compare)) command(viewer, aview::cmd_compare);
+  }
+  // Each viewer draws a run already: what a viewer holds to draw is not counted below.
+  show_and_close(name, 2);
+  for (HWND viewer : aview_test::viewer_windows())
+    RedrawWindow(viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Three runs of 2 x 1,000,000 values: three quarters of the cap.
+  constexpr int32_t columns = 1000000;
+  const std::size_t run_bytes = std::size_t{2} * columns * sizeof(double);
+  const std::size_t before = committed_bytes();
+  for (double slope : {0.25, -0.25, 0.125}) {
+    held_table big(columns);
+    for (int32_t j = 1; j <= columns; ++j) big.at(2, j) = slope * j;
+    big.watch_show_name(name);
+  }
+  for (HWND viewer : aview_test::viewer_windows())
+    RedrawWindow(viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const std::size_t held = committed_bytes() - std::min(before, committed_bytes());
+  for (HWND viewer : aview_test::viewer_windows()) {
+    const plot_legend legend = legend_of(viewer);
+    EXPECT_GE(legend.lines, 4) << "each viewer compares the three runs";
+  }
+  // The runs once, their index and a spare of one table's size; not 16 copies.
+  ASSERT_GT(before, 0u) << "no figure of the process's memory";
+  EXPECT_LT(held, 2 * aview::run_history::max_values * sizeof(double))
+      << held / (1 << 20) << " MB for " << 3 * run_bytes / (1 << 20) << " MB of runs";
+}
+
 TEST(WrittenInVector, APlotThatFollowedAWriteIsThatOfAFreshViewer) {
   const std::string name = "Written while shown";
   std::vector<uint32_t> followed;
@@ -455,7 +506,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
     aview::save_request request;
     request.path = path.c_str();
     request.format = L"svg";
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)), 1)
+    ASSERT_TRUE(aview_probe()->save_as(viewer, request))
         << c.what << ": " << testing::PrintToString(std::wstring(request.error));
     const std::string svg = test_support::file_text(path);
     std::wstring error;
@@ -497,8 +548,7 @@ TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
     aview::save_request request;
     request.path = path.c_str();
     request.format = format;
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)), 1)
-        << scale;
+    ASSERT_TRUE(aview_probe()->save_as(viewer, request)) << scale;
     const std::string png = test_support::file_text(path);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);

@@ -172,12 +172,12 @@ TEST(Watch, AChangeInTheBlockShowsInTheOpenWindow) {
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
   ASSERT_EQ(aview_test::cell_text(viewer, 1, 4), L"2.5");
-  const LRESULT refreshes = SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0);
+  const LRESULT refreshes = aview_probe()->refresh_count(viewer);
 
   table.at(2, 5) = -42.125;
   EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 4) == L"-42.125"; }))
       << "expected -42.125, shown " << testing::PrintToString(aview_test::cell_text(viewer, 1, 4));
-  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes + 1);
+  EXPECT_EQ(aview_probe()->refresh_count(viewer), refreshes + 1);
 
   table.at(1, 1000) = 1e300;  // the block's last column: the whole block is watched
   EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 0, 999) == L"1e+300"; }))
@@ -196,7 +196,7 @@ TEST(Watch, WritesOnSinglePagesOfALargeBlockAreSeenAndTheSameBitsAreNot) {
   table.watch_show_name("Large");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  LRESULT refreshes = SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0);
+  LRESULT refreshes = aview_probe()->refresh_count(viewer);
   const struct {
     int32_t row, column;
     double value;
@@ -214,7 +214,7 @@ TEST(Watch, WritesOnSinglePagesOfALargeBlockAreSeenAndTheSameBitsAreNot) {
     })) << "expected "
         << testing::PrintToString(std::wstring(w.shown)) << ", shown "
         << testing::PrintToString(aview_test::cell_text(viewer, w.row - 1, w.column - 1));
-    EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), ++refreshes);
+    EXPECT_EQ(aview_probe()->refresh_count(viewer), ++refreshes);
   }
 
   volatile double& kept = table.at(2, 150000);
@@ -223,11 +223,11 @@ TEST(Watch, WritesOnSinglePagesOfALargeBlockAreSeenAndTheSameBitsAreNot) {
   const UINT_PTR timer = SetTimer(nullptr, 0, 100, count_tick);
   EXPECT_TRUE(pump_until([] { return watch_ticks >= 4; }));  // the watch looks every 100 ms
   KillTimer(nullptr, timer);
-  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes);
+  EXPECT_EQ(aview_probe()->refresh_count(viewer), refreshes);
   // The watch goes on after a write that changed nothing.
   table.at(2, 150000) = 2;
   EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 149999) == L"2"; }));
-  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes + 1);
+  EXPECT_EQ(aview_probe()->refresh_count(viewer), refreshes + 1);
 }
 
 // FAGLSHOW and a new FAGLSTARTWATCH read what the block holds then, also the pages written
@@ -344,7 +344,7 @@ TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
   agl_deallocate(reinterpret_cast<void*>(table.descriptor.base), 2);
-  const LRESULT refreshes = SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0);
+  const LRESULT refreshes = aview_probe()->refresh_count(viewer);
   // Let the watch timer run a few times.
   static int ticks;
   ticks = 0;
@@ -353,7 +353,7 @@ TEST(Watch, ABlockReleasedUnderAnOpenWindowIsNotReadAgain) {
   EXPECT_TRUE(pump_until([] { return ticks >= 4; }));
   KillTimer(nullptr, timer);
   EXPECT_TRUE(IsWindow(viewer));
-  EXPECT_EQ(SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0), refreshes);
+  EXPECT_EQ(aview_probe()->refresh_count(viewer), refreshes);
   EXPECT_EQ(aview_test::cell_text(viewer, 1, 4), L"2.5");
   table.descriptor.base = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "aview/aview.h"
 #include "aview/frame/messages.h"
+#include "aview/probe.h"
 
 namespace aview_test {
 
@@ -83,13 +84,21 @@ inline std::wstring cell_text(HWND viewer, int32_t row, int32_t column) {
   aview::cell_text_request request;
   request.row = row;
   request.column = column;
-  if (SendMessageW(viewer, aview::msg_get_cell_text, 0, reinterpret_cast<LPARAM>(&request)) == 0)
-    return L"(no cell)";
+  if (!aview_probe()->cell_text(viewer, request)) return L"(no cell)";
   return request.text;
 }
 
+// Writes the viewer's array or picture to `path` in the first format of that label or
+// extension, as Save would; true on success.
+inline bool save_as(HWND viewer, const wchar_t* format, const std::wstring& path) {
+  aview::save_request request;
+  request.path = path.c_str();
+  request.format = format;
+  return aview_probe()->save_as(viewer, request);
+}
+
 inline int current_view(HWND viewer) {
-  return static_cast<int>(SendMessageW(viewer, aview::msg_get_view, 0, 0));
+  return static_cast<int>(aview_probe()->view(viewer));
 }
 
 }  // namespace aview_test

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "aview/views/registry.h"
+#include "tests/aview/child_process.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/gui_wait.h"
 
@@ -113,9 +114,7 @@ TEST(EmptyArray, HugeOtherExtentShowsNoElementsAndWritesNothing) {
     // CSV: the file exists and is empty (no elements, no header line either).
     const std::wstring path = temp_path(L"aview_empty_test.csv");
     DeleteFileW(path.c_str());
-    EXPECT_EQ(SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str())),
-              1)
-        << what;
+    EXPECT_TRUE(aview_test::save_as(viewer, L"csv", path)) << what;
     WIN32_FILE_ATTRIBUTE_DATA file{};
     ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file)) << what;
     EXPECT_EQ(file.nFileSizeLow, 0u) << what;
@@ -488,8 +487,8 @@ TEST(HiddenPlot, FollowsTheDataOnlyWhenShown) {
   table.watch_show_name("Hidden plot");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  auto builds = [viewer] { return SendMessageW(viewer, aview::msg_get_plot_builds, 0, 0); };
-  auto refreshes = [viewer] { return SendMessageW(viewer, aview::msg_get_refresh_count, 0, 0); };
+  auto builds = [viewer] { return aview_probe()->picture_builds(viewer); };
+  auto refreshes = [viewer] { return aview_probe()->refresh_count(viewer); };
   auto change_and_wait = [&](double value) {
     const LRESULT before = refreshes();
     table.at(2, 1) = value;
@@ -498,8 +497,7 @@ TEST(HiddenPlot, FollowsTheDataOnlyWhenShown) {
   const std::wstring path = temp_path(L"aview_hidden_plot.png");
   auto png = [&] {
     std::string bytes;
-    if (SendMessageW(viewer, aview::msg_save_png, 0, reinterpret_cast<LPARAM>(path.c_str())) != 1)
-      return bytes;
+    if (!aview_test::save_as(viewer, L"png", path)) return bytes;
     FILE* file = _wfopen(path.c_str(), L"rb");
     char chunk[4096];
     for (std::size_t n; file != nullptr && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
@@ -531,6 +529,37 @@ TEST(HiddenPlot, FollowsTheDataOnlyWhenShown) {
   EXPECT_NE(after, before) << "the plot shows the data of the time it was shown";
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
   EXPECT_EQ(builds(), at_open + 3) << "nothing changed meanwhile: no new build";
+}
+
+// Another process posts and sends the viewer and each of its child windows every message of
+// the private range, with lParam 0 and junk: a message that trusted a pointer once ended this
+// process. The viewer lives on, follows its data and answers.
+TEST(ForeignMessages, EveryPrivateMessageWithJunkLeavesTheViewerWorking) {
+  held_table table(1000);
+  table.watch_show_name("Foreign messages");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  // The plot window made too, and the Graph view on show comparing a kept run.
+  table.at(2, 1) = 5;
+  FAGLSTARTWATCH(&table.descriptor, &table.status);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_graph, 0), 0);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_compare, 0), 0);
+  wchar_t handle[32] = {};
+  swprintf(handle, 32, L"%llx",
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(viewer)));
+  ASSERT_EQ(aview_test::run_child(std::wstring(L"post ") + handle, 120000), 0);
+  test_support::pump_pending();
+
+  ASSERT_TRUE(IsWindow(viewer));
+  EXPECT_EQ(aview_test::current_view(viewer), aview::view_graph);
+  const int before = aview_probe()->refresh_count(viewer);
+  table.at(2, 3) = -7;
+  EXPECT_TRUE(pump_until([&] { return aview_probe()->refresh_count(viewer) > before; }));
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
+  EXPECT_EQ(aview_test::cell_text(viewer, 1, 2), L"-7");
+  // The probe answers nothing about a window that is not a viewer.
+  EXPECT_EQ(aview_probe()->view(GetDesktopWindow()), -1);
+  EXPECT_EQ(aview_probe()->refresh_count(nullptr), -1);
 }
 
 }  // namespace

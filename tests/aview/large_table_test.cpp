@@ -112,8 +112,7 @@ TEST(LargeTable, CsvIsTheWholeTableWrittenInBlocks) {
   const aview::array_snapshot snapshot = snapshot_of(table);
   const std::wstring path = test_support::temp_file(L"aview_large_table_test.csv");
   const std::size_t before = peak_working_set();
-  ASSERT_EQ(SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str())),
-            1);
+  ASSERT_TRUE(aview_test::save_as(viewer, L"csv", path));
   const std::size_t grown = peak_working_set() - before;
   EXPECT_LT(grown, std::size_t{32} << 20) << "the peak grew by " << (grown >> 20) << " MB";
 

@@ -1,11 +1,13 @@
 // The library prepares its first viewer on a thread of its own when it is loaded; that thread
-// must keep the code it runs loaded, however soon the program frees the library.
+// must keep the code it runs loaded, however soon the program frees the library. A program
+// that frees it with viewers open gets it back at once, the viewers closed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/aview/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
@@ -26,6 +28,27 @@ TEST(Loading, ALibraryFreedAtOnceGoesOnlyAfterItsPreparationAndTheProcessLives) 
   EXPECT_TRUE(test_support::pump_until([&] { return GetModuleHandleW(copy.c_str()) == nullptr; }))
       << "the copy stayed loaded";
   DeleteFileW(copy.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// In a process of its own, which loads the library itself: freeing it with viewers open
+// once waited for the watch's thread under the loader lock, for ever.
+TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndTheyClose) {
+  const struct {
+    const wchar_t* which;
+    const char* what;
+  } cases[] = {
+      {L"one", "one viewer on the table"},
+      {L"two", "two viewers of one name"},
+      {L"graph", "a viewer comparing runs in the Graph view"},
+      {L"closed", "one of two viewers closed first"},
+      {L"again", "loaded and freed twice, a viewer open each time"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(aview_test::run_child(std::wstring(L"unload ") + c.which, 60000), 0) << c.what;
 }
 
 }  // namespace

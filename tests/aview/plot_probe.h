@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "aview/frame/messages.h"
+#include "aview/probe.h"
 #include "aview/views/plot/plot_view.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/win32/dib_surface.h"
+#include "tests/aview/held_table.h"
 #include "tests/support/files.h"
 
 namespace aview_test {
@@ -31,7 +33,7 @@ inline aview::plot::plot_legend legend_of(HWND viewer) {
   aview::plot::plot_legend legend;
   if (HWND plot = shown_plot(viewer))
     RedrawWindow(plot, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  SendMessageW(viewer, aview::msg_get_plot_legend, 0, reinterpret_cast<LPARAM>(&legend));
+  aview_probe()->plot_legend(viewer, legend);
   return legend;
 }
 
@@ -75,11 +77,7 @@ inline POINT centre(const RECT& r) {
 // The plot as Save writes it in SVG; empty on failure.
 inline std::string saved_svg(HWND viewer) {
   const std::wstring path = test_support::temp_file(L"aview_plot_probe.svg");
-  aview::save_request request;
-  request.path = path.c_str();
-  request.format = L"svg";
-  if (SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)) != 1)
-    return {};
+  if (!aview_test::save_as(viewer, L"svg", path)) return {};
   std::string svg = test_support::file_text(path);
   DeleteFileW(path.c_str());
   return svg;

@@ -222,7 +222,7 @@ TEST(Views, DigitsMarkersAndScaleAreRememberedPerName) {
     HWND viewer = only_viewer();
     ASSERT_NE(viewer, nullptr);
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_full_precision, 0), 0);
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_get_digits, 0, 0), 17);
+    ASSERT_EQ(aview_probe()->digits(viewer), 17);
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_markers, 0), 0);
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_y_symlog, 0), 0);
@@ -238,12 +238,12 @@ TEST(Views, DigitsMarkersAndScaleAreRememberedPerName) {
     EXPECT_TRUE(menu_checked(viewer, aview::cmd_markers));
     EXPECT_TRUE(menu_checked(viewer, aview::cmd_y_symlog));
     EXPECT_FALSE(menu_checked(viewer, aview::cmd_y_linear));
-    EXPECT_EQ(SendMessageW(viewer, aview::msg_get_digits, 0, 0), 17);
+    EXPECT_EQ(aview_probe()->digits(viewer), 17);
   }
   held_table other;
   other.watch_show_name("Options not kept");
   ASSERT_NE(only_viewer(), nullptr);
-  EXPECT_EQ(SendMessageW(only_viewer(), aview::msg_get_digits, 0, 0), 6);
+  EXPECT_EQ(aview_probe()->digits(only_viewer()), 6);
 }
 
 // The plot views are made when first shown; a viewer that never showed them keeps their
@@ -292,7 +292,7 @@ TEST(Table, ShowsSixDigitsOrAllSeventeen) {
   EXPECT_EQ(aview_test::cell_text(viewer, 1, 2), L"0.1");
   EXPECT_EQ(aview_test::cell_text(viewer, 0, 3), L"0.666667");
   post_key(table_child(viewer), 'P');
-  EXPECT_TRUE(pump_until([&] { return SendMessageW(viewer, aview::msg_get_digits, 0, 0) == 17; }));
+  EXPECT_TRUE(pump_until([&] { return aview_probe()->digits(viewer) == 17; }));
   EXPECT_EQ(aview_test::cell_text(viewer, 1, 2), L"0.10000000000000001");
   EXPECT_EQ(aview_test::cell_text(viewer, 0, 3), L"0.66666666666666663");
   EXPECT_EQ(aview_test::cell_text(viewer, 2, 0), L"(no cell)");
@@ -322,14 +322,12 @@ std::wstring shown_text(HWND viewer, int32_t row, int32_t column) {
   aview::cell_text_request request;
   request.row = row;
   request.column = column;
-  if (SendMessageW(viewer, aview::msg_get_shown_cell_text, 0, reinterpret_cast<LPARAM>(&request)) ==
-      0)
-    return L"(no cell)";
+  if (!aview_probe()->shown_cell_text(viewer, request)) return L"(no cell)";
   return request.text;
 }
 
 bool transposed(HWND viewer) {
-  return SendMessageW(viewer, aview::msg_get_transposed, 0, 0) == 1;
+  return aview_probe()->transposed(viewer) == 1;
 }
 
 TEST(Table, ManyMoreColumnsThanRowsShowALinePerColumn) {
@@ -413,7 +411,7 @@ TEST(Table, ShapeChoosesTheOrientationUnlessTheNameRemembersOne) {
 
 aview::grid_place first_in_sight(HWND viewer) {
   aview::grid_place place;
-  SendMessageW(viewer, aview::msg_get_first_in_sight, 0, reinterpret_cast<LPARAM>(&place));
+  aview_probe()->first_in_sight(viewer, place);
   return place;
 }
 
@@ -523,12 +521,12 @@ TEST(Copy, TableGoesToTheClipboardAsTabSeparatedTextAsShown) {
   table.watch_show_name("Copied");
   HWND viewer = only_viewer();
   ASSERT_NE(viewer, nullptr);
-  ASSERT_EQ(SendMessageW(viewer, aview::msg_get_transposed, 0, 0), 0) << "2 x 3 shows rows";
+  ASSERT_EQ(aview_probe()->transposed(viewer), 0) << "2 x 3 shows rows";
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
   EXPECT_EQ(clipboard_text(viewer),
             "row\tcolumn 1\tcolumn 2\tcolumn 3\r\n1\t1\t2\t3\r\n2\t0.5\t0.1\t1.5\r\n");
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_transpose, 0), 0);
-  ASSERT_EQ(SendMessageW(viewer, aview::msg_get_transposed, 0, 0), 1);
+  ASSERT_EQ(aview_probe()->transposed(viewer), 1);
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
   EXPECT_EQ(clipboard_text(viewer),
             "column\trow 1\trow 2\r\n1\t1\t0.5\r\n2\t2\t0.1\r\n3\t3\t1.5\r\n");
@@ -565,9 +563,8 @@ TEST(SaveCsv, FileReadsBackToTheSameDoublesInEitherOrientation) {
   const std::wstring path = temp_file(L"aview_window_test.csv");
   // 2 x 50 opens as records, a line per column; Ctrl+T turns it to a line per row.
   for (const bool transposed : {true, false}) {
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_get_transposed, 0, 0), transposed ? 1 : 0);
-    ASSERT_EQ(SendMessageW(viewer, aview::msg_save_csv, 0, reinterpret_cast<LPARAM>(path.c_str())),
-              1);
+    ASSERT_EQ(aview_probe()->transposed(viewer), transposed ? 1 : 0);
+    ASSERT_TRUE(aview_test::save_as(viewer, L"csv", path));
     const auto lines = csv_lines(file_text(path));
     DeleteFileW(path.c_str());
     const int32_t outer = transposed ? 50 : 2, inner = transposed ? 2 : 50;
@@ -603,8 +600,7 @@ bool save_as(HWND viewer, const std::wstring& path, const wchar_t* format, std::
   aview::save_request request;
   request.path = path.c_str();
   request.format = format;
-  const bool saved =
-      SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)) == 1;
+  const bool saved = aview_probe()->save_as(viewer, request);
   error = request.error;
   return saved;
 }
@@ -800,8 +796,7 @@ TEST(SavePng, WritesAPngFileOfThePlot) {
   wchar_t directory[MAX_PATH];
   GetTempPathW(MAX_PATH, directory);
   const std::wstring path = std::wstring(directory) + L"aview_window_test.png";
-  ASSERT_EQ(SendMessageW(viewer, aview::msg_save_png, 0, reinterpret_cast<LPARAM>(path.c_str())),
-            1);
+  ASSERT_TRUE(aview_test::save_as(viewer, L"png", path));
   FILE* file = _wfopen(path.c_str(), L"rb");
   ASSERT_NE(file, nullptr);
   unsigned char head[24] = {};

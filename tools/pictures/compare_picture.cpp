@@ -10,6 +10,7 @@
 
 #include "aview/aview.h"
 #include "aview/frame/messages.h"
+#include "aview/probe.h"
 #include "aview/views/plot/plot_view.h"
 #include "aview/views/plot/plot_window.h"
 #include "interp/interp.h"
@@ -57,7 +58,7 @@ HWND shown_plot(HWND viewer) {
 aview::plot::plot_legend legend_of(HWND viewer) {
   aview::plot::plot_legend legend;
   RedrawWindow(shown_plot(viewer), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  SendMessageW(viewer, aview::msg_get_plot_legend, 0, reinterpret_cast<LPARAM>(&legend));
+  aview_probe()->plot_legend(viewer, legend);
   return legend;
 }
 
@@ -100,16 +101,17 @@ int wmain(int argc, wchar_t** argv) {
       !type_label(viewer, 1, L"Equidistant nodes, degree 10"))
     return 2;
   const std::wstring path = dir + L"\\compare-equidistant-chebyshev-10.png";
-  if (SendMessageW(viewer, aview::msg_save_png, 0, reinterpret_cast<LPARAM>(path.c_str())) != 1)
-    return 3;
+  aview::save_request picture;
+  picture.path = path.c_str();
+  picture.format = L"png";
+  if (!aview_probe()->save_as(viewer, picture)) return 3;
   std::printf("%ls\n", path.c_str());
   // The same as SVG, to hold beside the PNG.
   const std::wstring svg = dir + L"\\compare-equidistant-chebyshev-10.svg";
   aview::save_request request;
   request.path = svg.c_str();
   request.format = L"svg";
-  if (SendMessageW(viewer, aview::msg_save_as, 0, reinterpret_cast<LPARAM>(&request)) != 1)
-    return 4;
+  if (!aview_probe()->save_as(viewer, request)) return 4;
   std::printf("%ls\n", svg.c_str());
   return 0;
 }

@@ -1,10 +1,9 @@
 #include "aview/views/plot/plot_compare.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "aview/core/number_format.h"
+#include "aview/win32/line_box.h"
 #include "aview/win32/text.h"
 
 namespace aview::plot {
@@ -44,46 +43,31 @@ uint64_t run_of_line(const plot_window_state& s, int line) {
   return s.earlier_ids[static_cast<std::size_t>(line) - 1];
 }
 
+// A run's series for a mode, read in place from its table, with the index it builds: made
+// once for every viewer of the name, kept with the run.
+struct run_series final : run_derivation {
+  std::shared_ptr<const array_snapshot> table;
+  plot_series series;
+};
+
+std::shared_ptr<const plot_series> series_of(const earlier_run& run, plot_mode mode) {
+  std::shared_ptr<const run_derivation>& slot = run.derived[static_cast<int>(mode)];
+  auto made = std::static_pointer_cast<const run_series>(slot);
+  if (made == nullptr) {
+    auto fresh = std::make_shared<run_series>();
+    fresh->table = run.table;
+    fresh->series = make_series(*run.table, mode, true);
+    made = fresh;
+    slot = made;
+  }
+  return {made, &made->series};
+}
+
 void after_change(plot_window_state& s, bool refit_view) {
   ++s.behind_key;
   s.cache.forget_lines();
   if (refit_view) refit_keeping_zoom(s, !(s.history.current() == s.fitted));
   changed(s);
-}
-
-LRESULT CALLBACK label_proc(HWND edit, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
-  switch (msg) {
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | DefSubclassProc(edit, msg, w, l);
-    case WM_KEYDOWN:
-      if (w == VK_RETURN || w == VK_ESCAPE) {
-        PostMessageW(GetParent(edit), msg_end_label, w == VK_RETURN, 0);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (w == L'\r' || w == 27) return 0;  // no beep
-      break;
-    case WM_KILLFOCUS:
-      PostMessageW(GetParent(edit), msg_end_label, 1, 0);
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(edit, label_proc, 0);
-      break;
-  }
-  return DefSubclassProc(edit, msg, w, l);
-}
-
-// Over the legend's line, as wide as a label of some length, inside the window.
-RECT label_box_place(const plot_window_state& s, const RECT& line) {
-  RECT client{};
-  GetClientRect(s.hwnd, &client);
-  const int width =
-      std::min<int>(std::max<int>(line.right - line.left, MulDiv(220, s.dpi, 96)), client.right);
-  const int height = line.bottom - line.top + MulDiv(4, s.dpi, 96);
-  const int left = std::max<int>(0, std::min<int>(line.left, client.right - width));
-  const int top = std::max<int>(0, std::min<int>(line.top, client.bottom - height));
-  return {left, top, left + width, top + height};
 }
 
 }  // namespace
@@ -100,7 +84,7 @@ bool build_earlier(plot_window_state& s) {
     return false;
   s.earlier_series.clear(), s.earlier_ids.clear();
   for (const earlier_run& r : s.earlier->runs) {
-    s.earlier_series.push_back(make_series(r.table, s.mode));
+    s.earlier_series.push_back(series_of(r, s.mode));
     s.earlier_ids.push_back(r.id);
   }
   s.earlier_version = s.earlier->version;
@@ -130,10 +114,14 @@ void set_earlier(plot_window_state& s, std::shared_ptr<run_list> runs,
 }
 
 std::vector<const plot_series*> visible_series(const plot_window_state& s) {
-  std::vector<const plot_series*> all{&s.series};
+  return visible_series(s, s.transform.scale);
+}
+
+std::vector<const plot_series*> visible_series(const plot_window_state& s, y_scale scale) {
+  std::vector<const plot_series*> all{&shown_series(s, scale)};
   if (!s.compare) return all;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i)
-    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(&s.earlier_series[i]);
+    if (!is_hidden(s, s.earlier_ids[i])) all.push_back(&shown_earlier(s, i, scale));
   return all;
 }
 
@@ -151,7 +139,8 @@ void add_compare_input(const plot_window_state& s, render_input& in) {
   const auto colour = [&](std::size_t i) { return run_colour(runs[i] ? runs[i]->colour : i); };
   // Oldest first behind, so that the newer runs lie on top.
   for (std::size_t i = s.earlier_series.size(); i-- > 0;)
-    if (!is_hidden(s, s.earlier_ids[i])) in.behind.push_back({&s.earlier_series[i], colour(i)});
+    if (!is_hidden(s, s.earlier_ids[i]))
+      in.behind.push_back({&shown_earlier(s, i, s.transform.scale), colour(i)});
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const earlier_run* run = runs[i];
     in.legend.push_back(line_of(i + 1, run ? run->label : std::wstring(),
@@ -167,7 +156,7 @@ std::wstring compare_readout(const plot_window_state& s) {
   std::wstring text;
   for (std::size_t i = 0; i < s.earlier_series.size(); ++i) {
     if (is_hidden(s, s.earlier_ids[i])) continue;
-    const plot_series& e = s.earlier_series[i];
+    const plot_series& e = shown_earlier(s, i, s.transform.scale);
     std::wstring value = L"\u2014";
     if (e.points() > 0 && column >= e.first_column &&
         column - e.first_column < static_cast<int64_t>(e.points())) {
@@ -230,16 +219,13 @@ void edit_label(plot_window_state& s, int line) {
 }
 
 void open_label_box(plot_window_state& s, const RECT& over) {
-  const RECT place = label_box_place(s, over);
-  s.label_edit = CreateWindowExW(
-      0, L"EDIT", s.label_start.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-      place.left, place.top, place.right - place.left, place.bottom - place.top, s.hwnd, nullptr,
-      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(s.hwnd, GWLP_HINSTANCE)), nullptr);
-  if (!s.label_edit) return;
-  SendMessageW(s.label_edit, WM_SETFONT, reinterpret_cast<WPARAM>(s.cache.text.get()), FALSE);
-  SetWindowSubclass(s.label_edit, label_proc, 0, 0);
-  SendMessageW(s.label_edit, EM_SETSEL, 0, -1);
-  SetFocus(s.label_edit);
+  line_box_spec spec;
+  const int width = std::max<int>(over.right - over.left, MulDiv(220, s.dpi, 96));
+  spec.place = {over.left, over.top, over.left + width, over.bottom + MulDiv(4, s.dpi, 96)};
+  spec.font = s.cache.text.get();
+  spec.text = s.label_start;
+  spec.end_message = msg_end_label;
+  s.label_edit = open_line_box(s.hwnd, spec);
 }
 
 void end_label(plot_window_state& s, bool keep) {
@@ -247,10 +233,7 @@ void end_label(plot_window_state& s, bool keep) {
   if (!edit) return;
   s.label_edit = nullptr;  // before the focus moves: its WM_KILLFOCUS then ends nothing
   if (keep) {
-    const int n = GetWindowTextLengthW(edit);
-    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
-    GetWindowTextW(edit, text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
+    const std::wstring text = line_box_text(edit);
     std::wstring* label = s.label_name >= 0 ? &s.names[s.label_name] : label_of(s, s.label_run);
     // The facts the line showed, kept as they were, are no label.
     if (label && !(label->empty() && text == s.label_start)) *label = text;

@@ -20,7 +20,10 @@ void set_compare(plot_window_state& s, bool on);
 void set_earlier(plot_window_state& s, std::shared_ptr<run_list> runs, const std::string& shown_at);
 
 // The series drawn together: the one on show, then the visible earlier runs.
+// The series drawn together: the one on show, then the visible earlier runs (in the error
+// view their errors, for the axis `scale`).
 std::vector<const plot_series*> visible_series(const plot_window_state& s);
+std::vector<const plot_series*> visible_series(const plot_window_state& s, y_scale scale);
 // The runs behind the table on show and the legend's lines, while comparing.
 void add_compare_input(const plot_window_state& s, render_input& in);
 // After the nearest point in the status text: the visible runs' values at its column.

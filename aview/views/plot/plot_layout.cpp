@@ -272,6 +272,18 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
       all.push_back(
           {&c.behind_lines[n++], nullptr, &r.series->x, &k.y, r.colour, 1.5 * s, false, {}});
   const plot_series& ser = *in.series;
+  // Over every curve, so that its dashes show f where a curve lies on it.
+  const auto reference = [&] {
+    if (in.reference == nullptr) return;
+    all.push_back({&c.reference_lines,
+                   nullptr,
+                   nullptr,
+                   nullptr,
+                   reference_colour,
+                   reference_width * s,
+                   false,
+                   {reference_dash_on * s, reference_dash_off * s}});
+  };
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
     all.push_back({&c.lines[k],
                    in.markers && c.marks_valid ? &c.marks[k] : nullptr,
@@ -282,6 +294,7 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                    true,
                    {}});
   dash_rows(in, s, all);
+  reference();
   return all;
 }
 
@@ -297,6 +310,9 @@ void lay_out_legend_outside(HDC dc, const render_input& in, render_cache& c, plo
   p.frame = compute_layout(dc, in, p.width, p.height, c, room.right, room.bottom);
   prepare_lines(p.frame, in, c);
   prepare_marks(p.frame, in, c);
+  if (in.reference != nullptr)
+    c.reference.polylines_for(*in.reference, in.transform, p.frame.map, 4 * p.frame.m.s,
+                              c.reference_lines);
   p.curves = drawn_curves(p.frame, in, c);
   const POINT at = in.legend_at ? *in.legend_at : legend_outside_at(p, room);
   p.legend = place_legend(dc, p.frame, in, c, &at);
@@ -327,6 +343,8 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
   const layout& l = p.frame;  // laid out again, with room for a legend outside the plot
   prepare_lines(l, in, c);
   prepare_marks(l, in, c);
+  if (in.reference != nullptr)
+    c.reference.polylines_for(*in.reference, in.transform, l.map, 4 * l.m.s, c.reference_lines);
   p.curves = drawn_curves(l, in, c);
   p.legend = place_legend(dc, l, in, c);
   lay_out_legend_outside(dc, in, c, p);

@@ -9,6 +9,7 @@
 
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/raster.h"
+#include "aview/views/plot/reference_curve.h"
 #include "aview/views/plot/renderer.h"
 #include "aview/views/plot/series.h"
 #include "aview/views/plot/view_box.h"
@@ -56,6 +57,8 @@ struct render_input {
   // The legend's top-left corner where it stays (kept inside the plot), or null: free to go
   // where it covers the fewest points.
   const POINT* legend_at = nullptr;
+  // A formula drawn dashed over the curves, sampled per pixel column; null: none.
+  const formula* reference = nullptr;
   bool show_drag = false;  // zoom rectangle between two pixel corners
   POINT drag_from{}, drag_to{};
 };
@@ -92,6 +95,10 @@ struct render_cache {
   RECT legend_box{};                                  // empty: none
   int legend_room_right = 0, legend_room_bottom = 0;  // outside the plot, as last laid out
   RECT name_boxes[3]{};                               // the x name, y name and title as last drawn
+
+  // The reference formula's samples and polylines for the last layout.
+  reference_curve reference;
+  polylines reference_lines;
 
   void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
 };

@@ -100,6 +100,10 @@ class plot_view final : public view {
         return {true, plot.compare};
       case cmd_clear_runs:
         return {plot.earlier_runs > 0, false};
+      case cmd_reference_formula:
+        return {plot.formula_possible, false};
+      case cmd_error_view:
+        return {plot.formula_possible && plot.has_formula, plot.error_view};
       default:
         return {};
     }
@@ -115,6 +119,10 @@ class plot_view final : public view {
     options["markers"] = plot_.markers ? "1" : "0";
     options["compare"] = plot_.compare ? "1" : "0";
     options["y"] = name_of(shown_scale()).word;
+    if (plot_.reference.f) {
+      options["formula"] = plot_.reference.f->text();
+      options["error"] = plot_.reference.error_view ? "1" : "0";
+    }
     plot::keep_names(plot_, options);
   }
   void take_options(const std::map<std::string, std::string>& options) override {
@@ -126,6 +134,10 @@ class plot_view final : public view {
       if ((found->second == "1" && !plot_.compare) || (found->second == "0" && plot_.compare))
         plot::run_command(plot_, cmd_compare);
     }
+    if (const auto found = options.find("formula"); found != options.end())
+      plot::set_formula(plot_, found->second);
+    if (const auto found = options.find("error"); found != options.end())
+      plot::set_error_view(plot_, found->second == "1");
     if (const auto found = options.find("y"); found != options.end()) {
       const scale_name* scale = scale_named(found->second);
       pending_scale_ = scale != nullptr ? scale->command : command_id{};
@@ -144,10 +156,14 @@ class plot_view final : public view {
     return {copy_pixels_to_clipboard(owner, pixels, size.cx, size.cy), {}};
   }
   std::vector<save_format> save_formats() const override {
-    return {{L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures},
-            {L"PNG picture, 2\u00d7 the pixels (slides)", L"png", png_2x, save_folder::pictures},
-            {L"PNG picture, 3\u00d7 the pixels (print)", L"png", png_3x, save_folder::pictures},
-            {L"SVG drawing of the plot", L"svg", svg_drawing, save_folder::pictures}};
+    std::vector<save_format> formats{
+        {L"PNG picture of the plot", L"png", png_at_window_size, save_folder::pictures},
+        {L"PNG picture, 2\u00d7 the pixels (slides)", L"png", png_2x, save_folder::pictures},
+        {L"PNG picture, 3\u00d7 the pixels (print)", L"png", png_3x, save_folder::pictures},
+        {L"SVG drawing of the plot", L"svg", svg_drawing, save_folder::pictures}};
+    if (plot_.reference.error_view && plot_.reference.f)
+      formats.push_back({L"CSV table with the error", L"csv", error_csv, save_folder::documents});
+    return formats;
   }
   write_outcome save(const std::wstring& path, int format) const override {
     const SIZE size = client_size();
@@ -165,15 +181,14 @@ class plot_view final : public view {
         if (svg.empty()) return {false, L"The drawing could not be made."};
         return write_file(path, svg.data(), svg.size());
       }
+      case error_csv: {
+        const std::string csv = plot::error_csv(plot_);
+        if (csv.empty()) return {false, L"There is no error to save."};
+        return write_file(path, csv.data(), csv.size());
+      }
       default:
         return {false, L"The plot cannot be saved in that format."};
     }
-  }
-  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
-    if (message != msg_get_plot_legend || !IsWindowVisible(window_)) return false;
-    plot::get_plot_legend(window_, *reinterpret_cast<plot::plot_legend*>(lparam));
-    result = 1;
-    return true;
   }
 
  private:
@@ -191,7 +206,8 @@ class plot_view final : public view {
   }
 
   // The ids of save_formats().
-  static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3;
+  static constexpr int png_at_window_size = 0, png_2x = 1, png_3x = 2, svg_drawing = 3,
+                       error_csv = 4;
 
   command_id pending_scale_{};
   SIZE client_size() const {

@@ -275,6 +275,9 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     case msg_end_label:
       end_label(*s, w != 0);
       return 0;
+    case msg_end_formula:
+      end_formula_box(*s, w != 0);
+      return 0;
     case WM_MOUSEWHEEL:
       on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));
       return 0;

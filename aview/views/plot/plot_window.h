@@ -41,7 +41,8 @@ void set_plot_earlier(HWND plot, std::shared_ptr<run_list> runs, const std::stri
 
 // Carries out a command; returns false if it does nothing now (e.g. back with no history).
 // The plot's commands are cmd_fit, cmd_back, cmd_forward, cmd_zoom_in, cmd_zoom_out (about
-// the centre), cmd_markers, cmd_compare and the three y scales.
+// the centre), cmd_markers, cmd_compare, the three y scales, cmd_reference_formula (a box
+// for the formula, in the Vector view) and cmd_error_view.
 bool run_plot_command(HWND plot, command_id command);
 
 // What the frame needs for menu check marks and greying.
@@ -56,7 +57,10 @@ struct plot_state {
   bool fitted = true;             // the view is the fit of the data
   bool compare = false;           // earlier runs drawn behind
   std::size_t earlier_runs = 0;   // runs kept under the name
-  double x0 = 0, x1 = 1;          // the visible range, data units
+  bool formula_possible = false;  // the view has an x for a reference formula
+  bool has_formula = false;
+  bool error_view = false;  // the curves drawn as their errors to the formula
+  double x0 = 0, x1 = 1;    // the visible range, data units
   double y0 = 0, y1 = 1;
   RECT area{};  // the plot area in client pixels
   // The x axis' name, the y axis' name and the title as last drawn (a double-click types

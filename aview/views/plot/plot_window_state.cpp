@@ -26,15 +26,20 @@ void follow_moved_values(plot_window_state& s) {
 render_input input_of(plot_window_state& s) {
   follow_moved_values(s);
   render_input in;
-  in.series = &s.series;
+  in.series = &shown_series(s, s.transform.scale);
   in.transform = s.transform;
   in.view = s.history.current();
   in.markers = s.markers;
   in.dpi = s.dpi;
   if (!s.title.empty()) in.title = s.title.c_str();
-  if (!s.names[2].empty()) in.title = s.names[2].c_str();
-  in.x_name = s.names[0], in.y_name = s.names[1];
+  in.x_name = s.names[0];
+  // The error view's title and y name say what it shows, whatever the user named them.
+  if (!s.reference.error_view) {
+    if (!s.names[2].empty()) in.title = s.names[2].c_str();
+    in.y_name = s.names[1];
+  }
   add_compare_input(s, in);
+  add_reference_input(s, in);
   return in;
 }
 
@@ -65,6 +70,7 @@ void notify_status(plot_window_state& s) {
   n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
   n.header.code = plot_notify_status;
   std::wstring text, runs;
+  const plot_series& shown = shown_series(s, s.transform.scale);
   if (s.cursor_inside && s.mapping_valid) {
     n.cursor_inside = true;
     n.cursor_x = s.mapping.x_at(s.cursor.x);
@@ -75,8 +81,8 @@ void notify_status(plot_window_state& s) {
       n.has_nearest = true;
       n.column = s.series.column(s.nearest.point);
       n.row = s.series.curves[s.nearest.curve].row;
-      n.x = s.series.x[s.nearest.point];
-      n.y = s.series.curves[s.nearest.curve].y[s.nearest.point];
+      n.x = shown.x[s.nearest.point];
+      n.y = shown.curves[s.nearest.curve].y[s.nearest.point];
       text += L"      nearest: column " + std::to_wstring(n.column);
       if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
       text +=
@@ -95,6 +101,7 @@ void notify_status(plot_window_state& s) {
            (s.profile.not_positive == 1 ? L" value \u2264 0 left out.   "
                                         : L" values \u2264 0 left out.   ") +
            text;
+  if (s.mapping_valid) text = error_status_prefix(s) + text;
   update_readout_tip(s, text, runs);
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
@@ -104,7 +111,8 @@ void refresh_nearest(plot_window_state& s) {
   follow_moved_values(s);
   s.nearest = {};
   if (s.cursor_inside && s.mapping_valid && s.mapping.inside(s.cursor.x, s.cursor.y))
-    s.nearest = find_nearest(s.series, s.transform, s.mapping, s.cursor.x, s.cursor.y);
+    s.nearest = find_nearest(shown_series(s, s.transform.scale), s.transform, s.mapping, s.cursor.x,
+                             s.cursor.y);
 }
 
 void changed(plot_window_state& s) {
@@ -144,7 +152,7 @@ void refit_keeping_zoom(plot_window_state& s, bool keep_zoom) {
 bool set_scale(plot_window_state& s, y_scale scale) {
   if (scale == s.transform.scale) return false;
   follow_moved_values(s);
-  const std::vector<const plot_series*> drawn = visible_series(s);
+  const std::vector<const plot_series*> drawn = visible_series(s, scale);
   value_census p = profile_y(drawn);
   if (scale == y_scale::log && !p.any_positive) return false;
   const bool was_fitted = s.history.current() == s.fitted;
@@ -197,6 +205,12 @@ bool run_command(plot_window_state& s, command_id command) {
     case cmd_compare:
       set_compare(s, !s.compare);
       return true;
+    case cmd_reference_formula:
+      if (!formula_allowed(s)) return false;
+      open_formula_box(s);
+      return true;
+    case cmd_error_view:
+      return set_error_view(s, !s.reference.error_view);
     default:  // not the plot's
       return false;
   }
@@ -233,12 +247,15 @@ plot_state report(const plot_window_state& s) {
   r.markers = s.markers;
   r.can_back = s.history.can_back();
   r.can_forward = s.history.can_forward();
-  r.log_possible = s.profile.any_positive;
+  r.log_possible = log_possible(s);
   r.symlog_suggested = suggest_symlog(s.profile);
   const view_box& v = s.history.current();
   r.fitted = v == s.fitted;
   r.compare = s.compare;
   r.earlier_runs = s.earlier ? s.earlier->runs.size() : 0;
+  r.formula_possible = formula_allowed(s);
+  r.has_formula = s.reference.f.has_value();
+  r.error_view = s.reference.error_view;
   r.x0 = v.x0, r.x1 = v.x1;
   r.y0 = s.transform.inverse(v.y0), r.y1 = s.transform.inverse(v.y1);
   const screen_rect& a = s.mapping.area;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aview/core/run_history.h"
+#include "aview/views/plot/plot_reference.h"
 #include "aview/views/plot/plot_render.h"
 #include "aview/views/plot/plot_window.h"
 
@@ -54,11 +55,12 @@ struct plot_window_state {
 
   std::wstring title;  // the array's name, drawn above the plot
   // Earlier runs (plot_compare.h): the shared list of the name, and while comparing their
-  // series for the mode, in the list's order (newest first).
+  // series for the mode, in the list's order (newest first), shared with every viewer of the
+  // name.
   std::shared_ptr<run_list> earlier;
   std::string shown_at;
   bool compare = false;
-  std::vector<plot_series> earlier_series;
+  std::vector<std::shared_ptr<const plot_series>> earlier_series;
   std::vector<uint64_t> earlier_ids;
   uint64_t earlier_version = 0;
   plot_mode earlier_mode = plot_mode::vector;
@@ -75,6 +77,7 @@ struct plot_window_state {
   bool legend_pinned = false;
   POINT legend_pin{};
   std::size_t log_left_out = 0;  // values <= 0 of the drawn series
+  reference_state reference;     // a formula beside the data (plot_reference.h)
 };
 
 // The window of a view's state, which the window borrows; null: the window owns one of its

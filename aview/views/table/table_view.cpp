@@ -86,38 +86,6 @@ class table_view final : public view {
       if (found->second == "columns") set_table_transposed(window_, true);
     }
   }
-  bool answer(UINT message, LPARAM lparam, LRESULT& result) const override {
-    if (message == msg_get_digits) {
-      result = digits();
-      return true;
-    }
-    if (message == msg_get_transposed) {
-      result = table_transposed(window_) ? 1 : 0;
-      return true;
-    }
-    if (message == msg_get_first_in_sight) {
-      *reinterpret_cast<grid_place*>(lparam) = table_first_in_sight(window_);
-      result = 1;
-      return true;
-    }
-    if (message == msg_get_shown_cell_text) {
-      auto* request = reinterpret_cast<cell_text_request*>(lparam);
-      const std::wstring text = table_shown_text(window_, request->row, request->column);
-      result = text.empty() ? 0 : 1;
-      const std::size_t length = std::min(text.size(), std::size(request->text) - 1);
-      text.copy(request->text, length);
-      request->text[length] = 0;
-      return true;
-    }
-    if (message != msg_get_cell_text) return false;
-    auto* request = reinterpret_cast<cell_text_request*>(lparam);
-    const std::wstring text = table_cell_text(window_, request->row, request->column);
-    result = text.empty() ? 0 : 1;
-    const std::size_t length = std::min(text.size(), std::size(request->text) - 1);
-    text.copy(request->text, length);
-    request->text[length] = 0;
-    return true;
-  }
 
  private:
   int digits() const { return table_digits(window_); }

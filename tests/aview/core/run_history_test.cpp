@@ -30,14 +30,14 @@ TEST(RunHistory, KeepsTheLastEightTablesOfANameNewestFirst) {
   ASSERT_EQ(runs->runs.size(), run_history::runs_per_name);
   for (std::size_t k = 0; k < runs->runs.size(); ++k) {
     const double first = 10.0 - static_cast<double>(k);
-    EXPECT_EQ(runs->runs[k].table.values.front(), first) << k;
+    EXPECT_EQ(runs->runs[k].table->values.front(), first) << k;
     EXPECT_EQ(runs->runs[k].shown_at, "12:00:" + std::to_string(20 - k)) << k;
     if (k > 0) {
       EXPECT_GT(runs->runs[k - 1].id, runs->runs[k].id);
     }
   }
   ASSERT_EQ(history.list("other")->runs.size(), 1u);
-  EXPECT_EQ(history.list("other")->runs[0].table.values.front(), 100);
+  EXPECT_EQ(history.list("other")->runs[0].table->values.front(), 100);
 }
 
 TEST(RunHistory, TheLabelTypedForTheTableOnShowGoesWithIt) {
@@ -141,7 +141,7 @@ TEST(RunHistory, BoundedInNamesAndInValues) {
   EXPECT_LE(big.values(), run_history::max_values);
   // The oldest went first, whatever its name: the newest three stay.
   EXPECT_EQ(big.list("even")->runs.size(), 1u);
-  EXPECT_EQ(big.list("even")->runs[0].table.values.front(), 2);
+  EXPECT_EQ(big.list("even")->runs[0].table->values.front(), 2);
   EXPECT_EQ(big.list("odd")->runs.size(), 2u);
   big.keep(table("huge", 0, static_cast<int32_t>(run_history::max_values / 2 + 1)), "t");
   EXPECT_TRUE(big.list("huge")->runs.empty());
