@@ -266,7 +266,13 @@ int32_t run_modal(dialog_record& dialog) {
     if (owner_state != nullptr) --owner_state->owning;
     // The owner first, so that activation returns to it when this window goes.
     if (disable_owner) EnableWindow(owner, TRUE);
-    if (state->window != nullptr) DestroyWindow(state->window);
+    // Whatever the caller closes right after the run (the viewer of the wait dialog) goes
+    // before this window does: a window manager then hands the focus from this window back
+    // to the owner, not to a window that is about to go, where the focus would be lost.
+    if (quit && state->window != nullptr)
+      DestroyWindow(state->window);
+    else
+      end_window_later(*state);
   }
   const int32_t result = window != nullptr ? state->return_value : -1;
   --state->running;

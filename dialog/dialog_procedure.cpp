@@ -95,8 +95,17 @@ void on_final_destroy(HWND dialog) {
   delete link;
 }
 
+UINT end_message() {
+  static const UINT message = RegisterWindowMessageW(L"Runge dialog layer: end window");
+  return message;
+}
+
 INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) return on_init(dialog, reinterpret_cast<window_link*>(lparam));
+  if (message == end_message() && message != 0) {
+    DestroyWindow(dialog);
+    return TRUE;
+  }
   if (message == WM_NCDESTROY) {
     on_final_destroy(dialog);
     return FALSE;
@@ -131,6 +140,18 @@ HWND create_dialog_window(dialog_state& state, HWND owner) {
   if (!state.link_taken) delete link;  // refused before the window could take it
   --layer().busy;
   return window != nullptr && IsWindow(window) ? window : nullptr;
+}
+
+void end_window_later(dialog_state& state) {
+  HWND window = state.window;
+  if (window == nullptr) return;
+  // A released record's window reaches nothing already.
+  if (window_link* link = state.link; link != nullptr && link->state == &state) {
+    on_destroy(state);
+    link->state = nullptr;
+  }
+  state.link = nullptr;  // the window frees the link when it goes
+  if (!PostMessageW(window, end_message(), 0, 0)) DestroyWindow(window);
 }
 
 void end_dialog(dialog_state& state, int32_t return_value) {

@@ -11,3 +11,7 @@
 HWND create_dialog_window(dialog_state& state, HWND owner);
 // Ends the dialog as its default push-button routine does.
 void end_dialog(dialog_state& state, int32_t return_value);
+// Ends the state's use of its window as destroying it would (values taken, reason_destroyed
+// delivered), while the window itself stays on screen, reaching nothing, until the thread
+// next takes its messages; then it is destroyed.
+void end_window_later(dialog_state& state);

@@ -1,6 +1,7 @@
 // Modal runs: the owner is the dialog whose callback is running and is disabled meanwhile,
 // the loop ends with the dialog and returns its return value, -1 when no window can be
-// made, and a quit message seen inside is left for the outer loop.
+// made, a quit message seen inside is left for the outer loop, and the window goes once the
+// thread takes its messages again.
 #include <gtest/gtest.h>
 
 #include "tests/dialog/dialog_test_support.h"
@@ -25,6 +26,7 @@ void probe_owner(dialog_record& dialog, const int32_t& id, const int32_t& reason
 }
 
 int32_t wait_template = wait_template_id;
+void (*after_run)() = nullptr;  // what the caller does right after the run, before it returns
 
 // The Apply routine of the control dialog: a modal run, as the program's hand-off does.
 void apply_runs_modal(dialog_record& dialog, const int32_t& id, const int32_t& reason) {
@@ -34,6 +36,7 @@ void apply_runs_modal(dialog_record& dialog, const int32_t& id, const int32_t& r
   register_callback(wait_record, probe_id, probe_owner);
   modal_result = run_modal(wait_record);
   dialog_release(wait_record);
+  if (after_run != nullptr) after_run();
 }
 
 void click(HWND dialog, int id) {
@@ -47,6 +50,7 @@ class DialogModal : public ::testing::Test {
     owner_seen = nullptr;
     owner_enabled_seen = true;
     drive_modal = nullptr;
+    after_run = nullptr;
     wait_template = wait_template_id;
     ASSERT_EQ(dialog_init(control_template_id, f.record), dialog_true);
     register_callback(f.record, apply_id, apply_runs_modal);
@@ -79,6 +83,37 @@ TEST_F(DialogModal, TheOwnerIsTheHandledDialogAndIsDisabledWhileTheRunLasts) {
                                                        {probe_template_id, reason_initialised},
                                                        {probe_id, reason_clicked},
                                                        {probe_template_id, reason_destroyed}}))
+      << to_string(callback_log);
+}
+
+// A window the caller closes right after the run (the viewer) goes before the modal window
+// does, so that a window manager hands the focus from the modal window to the owner. Until
+// the thread takes its messages again the modal window is still there, reaching nothing.
+HWND modal_seen = nullptr;
+bool modal_there_after_run = false;
+
+TEST_F(DialogModal, TheModalWindowGoesWhenTheThreadNextTakesItsMessages) {
+  drive_modal = [](HWND d) {
+    modal_seen = d;
+    click(d, IDOK);
+  };
+  after_run = [] {
+    modal_there_after_run = IsWindow(modal_seen) && IsWindowVisible(modal_seen);
+    // A second OK on the window that stays ends nothing and calls nothing.
+    SendMessageA(GetDlgItem(modal_seen, IDOK), BM_CLICK, 0, 0);
+  };
+  modal_seen = nullptr;
+  modal_there_after_run = false;
+  apply();
+  EXPECT_EQ(modal_result, IDOK);
+  EXPECT_TRUE(modal_there_after_run) << "the modal window went before the caller's next step";
+  EXPECT_EQ(dialog_window(wait_record), nullptr);
+  ASSERT_TRUE(pump_until([] { return !IsWindow(modal_seen); })) << "the modal window stays";
+  EXPECT_TRUE(pump_until([&] { return GetActiveWindow() == window(); }))
+      << "the owner is not the active window after the run";
+  EXPECT_EQ(callback_log, (std::vector<callback_event>{{apply_id, reason_clicked},
+                                                       {wait_template_id, reason_initialised},
+                                                       {wait_template_id, reason_destroyed}}))
       << to_string(callback_log);
 }
 

@@ -45,16 +45,14 @@ LPARAM key_data(UINT virtual_key, bool up, bool alt) {
 }
 
 // Without a window manager Wine waits up to two seconds for one whenever a managed window
-// is hidden. Under Wine only, and only for runge.exe, its windows are made unmanaged.
-void unmanaged_windows_under_wine() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// is hidden. Under Wine only, and only for runge.exe, its windows are made unmanaged, unless
+// the test runs under a window manager.
+void set_managed_under_wine(bool managed) {
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return;
-  const char value[] = "N";
+  const char* value = managed ? "Y" : "N";
   RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\runge.exe\\X11 Driver",
-                  "Managed", REG_SZ, value, sizeof value);
+                  "Managed", REG_SZ, value, 2);
 }
 
 }  // namespace
@@ -87,7 +85,7 @@ bool program::start(const start_options& options, std::string& failure) {
   const std::string exe = directory + "\\runge.exe";
   record_path_ = directory + "\\" + options.record_name + ".txt";
   DeleteFileA(record_path_.c_str());
-  unmanaged_windows_under_wine();
+  set_managed_under_wine(options.window_manager);
   SetEnvironmentVariableA("RUNGE_AVIEW_RECORD", record_path_.c_str());
   show_record_path_ = directory + "\\" + options.record_name + "-show.txt";
   DeleteFileA(show_record_path_.c_str());

@@ -21,6 +21,7 @@ struct start_options {
   viewer_library viewer = viewer_library::recording;
   std::string record_name = "record";      // file name of the recording, beside the program
   bool traceback_without_dbghelp = false;  // names from the image's symbol table only
+  bool window_manager = false;             // a window manager manages the program's windows
 };
 
 // One started program; the destructor ends it if it is still running.
