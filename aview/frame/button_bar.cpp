@@ -81,6 +81,8 @@ void measure(HWND window, bar_state& s) {
   }
   ReleaseDC(window, dc);
   if (s.tips == nullptr) return;
+  // Long tips (Save's lists its formats) wrap instead of running off the screen.
+  SendMessageW(s.tips, TTM_SETMAXTIPWIDTH, 0, MulDiv(420, window_dpi(window), 96));
   for (const button& b : s.buttons) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -97,6 +99,8 @@ void make_tips(HWND window, bar_state& s) {
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
                            nullptr, this_module(), nullptr);
   if (s.tips == nullptr) return;
+  // Long tips (Save's lists its formats) wrap instead of running off the screen.
+  SendMessageW(s.tips, TTM_SETMAXTIPWIDTH, 0, MulDiv(420, window_dpi(window), 96));
   for (const button& b : s.buttons) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;

@@ -48,7 +48,7 @@ constexpr command_row file_rows[] = {
      2,
      L"Save",
      button_kind::push,
-     L"Save: table as CSV, plot as PNG",
+     L"Save as: the formats of the views",
      always_enabled,
      save_shown},
     {cmd_close,

@@ -102,11 +102,16 @@ void select_view(frame_state& frame, command_id command) {
     if (frame.registrations[i].select == command) switch_view(frame, i);
 }
 
-void show_help(frame_state& frame, command_id) {
+std::vector<save_format> save_formats_offered(const frame_state& frame) {
   std::vector<save_format> formats;
   for (offered_format& offered : offered_formats(frame))
     formats.push_back(std::move(offered.format));
-  show_help_box(frame.window, help_lines(frame.commands, formats), frame.font.get(), frame.dpi);
+  return formats;
+}
+
+void show_help(frame_state& frame, command_id) {
+  show_help_box(frame.window, help_lines(frame.commands, save_formats_offered(frame)),
+                frame.font.get(), frame.dpi);
 }
 
 }  // namespace aview

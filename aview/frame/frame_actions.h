@@ -33,6 +33,8 @@ struct offered_format {
 };
 // The shown view's formats first, then the other views' that are not offered yet.
 std::vector<offered_format> offered_formats(const frame_state& frame);
+// The formats alone, as Save lists them.
+std::vector<save_format> save_formats_offered(const frame_state& frame);
 // Writes `path` in the first offered format whose label or extension is `format`.
 write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path);
 

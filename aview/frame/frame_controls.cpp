@@ -3,6 +3,7 @@
 #include <string>
 
 #include "aview/frame/button_bar.h"
+#include "aview/frame/help_box.h"
 #include "aview/win32/handles.h"
 
 namespace aview {
@@ -57,11 +58,12 @@ HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table, H
   return create_button_bar(parent, id, buttons, font);
 }
 
-bool fill_tooltip(const std::vector<command_row>& table, NMTTDISPINFOW& info) {
+bool fill_tooltip(const std::vector<command_row>& table, const std::vector<save_format>& formats,
+                  NMTTDISPINFOW& info) {
   static std::wstring tip;  // must outlive the call; one tooltip shows at a time
   const command_row* row = find_command(table, static_cast<UINT>(info.hdr.idFrom));
   if (row == nullptr) return false;
-  tip = row->help;
+  tip = row->id == cmd_save && !formats.empty() ? save_as_text(formats) : row->help;
   const std::wstring keys = keys_text(*row);
   if (!keys.empty()) tip += L" (" + keys + L")";
   info.lpszText = tip.data();

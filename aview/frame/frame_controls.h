@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aview/frame/command_table.h"
+#include "aview/win32/io.h"
 
 namespace aview {
 
@@ -15,6 +16,8 @@ HMENU build_menu(const std::vector<command_row>& table);
 // Every button enabled and not checked, its text in `font`.
 HWND build_toolbar(HWND parent, int id, const std::vector<command_row>& table, HFONT font);
 // Fills a toolbar's tooltip request from the command's row; false if it is not a command.
-bool fill_tooltip(const std::vector<command_row>& table, NMTTDISPINFOW& info);
+// Save's names the formats it writes.
+bool fill_tooltip(const std::vector<command_row>& table, const std::vector<save_format>& formats,
+                  NMTTDISPINFOW& info);
 
 }  // namespace aview

@@ -172,7 +172,8 @@ LRESULT on_notify(frame_state& s, const NMHDR* header) {
     return 0;
   }
   if (header->code == TTN_GETDISPINFOW)
-    fill_tooltip(s.commands, *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(header)));
+    fill_tooltip(s.commands, save_formats_offered(s),
+                 *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(header)));
   return 0;
 }
 

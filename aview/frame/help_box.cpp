@@ -13,6 +13,13 @@ const wchar_t help_mouse_text[] =
     L"table; Page Up and Page Down scroll the table by a page. While comparing, a click on a line "
     L"of the legend hides or shows that run, a double-click types its label.";
 
+std::wstring save_as_text(const std::vector<save_format>& formats) {
+  std::wstring text = L"Save as:";
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    text += (i == 0 ? L" " : L"; ") + formats[i].label;
+  return text;
+}
+
 std::vector<help_line> help_lines(const std::vector<command_row>& commands,
                                   const std::vector<save_format>& formats) {
   std::vector<help_line> lines;
@@ -21,11 +28,7 @@ std::vector<help_line> help_lines(const std::vector<command_row>& commands,
     if (line.keys.empty())  // a command of the menu only: its menu item
       for (const wchar_t* c = row.label; *c; ++c)
         if (*c != L'&') line.keys += *c;
-    if (row.id == cmd_save && !formats.empty()) {
-      line.text = L"Save as:";
-      for (std::size_t i = 0; i < formats.size(); ++i)
-        line.text += (i == 0 ? L" " : L"; ") + formats[i].label;
-    }
+    if (row.id == cmd_save && !formats.empty()) line.text = save_as_text(formats);
     lines.push_back(std::move(line));
   }
   return lines;

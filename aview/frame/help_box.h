@@ -21,6 +21,8 @@ struct help_line {
 // The lines of the help box, in the table's order.
 std::vector<help_line> help_lines(const std::vector<command_row>& commands,
                                   const std::vector<save_format>& formats);
+// "Save as: " and every format's label: the help's Save line and the Save button's tip.
+std::wstring save_as_text(const std::vector<save_format>& formats);
 // What the mouse does, below the lines.
 extern const wchar_t help_mouse_text[];
 

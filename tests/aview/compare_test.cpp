@@ -254,7 +254,8 @@ TEST(Compare, GraphFollowsTheSwitchAndAnotherNameHasItsOwnRuns) {
   command(viewer, aview::cmd_compare);
   command(viewer, aview::cmd_view_graph);
   const plot_legend legend = legend_of(viewer);
-  ASSERT_EQ(legend.lines, 2) << "Graph compares too, with the runs of this name only";
+  // The runs' lines, then one a row: "row 1", "row 2".
+  ASSERT_EQ(legend.lines, 4) << "Graph compares too, with the runs of this name only";
   EXPECT_TRUE(starts_with(line_text(legend, 1), L"previous, "));
   EXPECT_GT(pixels_of(viewer, aview::plot::run_colour(0)), 200);
 }

@@ -1136,14 +1136,23 @@ TEST(Toolbar, TooltipsTellTheCommandAndItsKey) {
       },
       reinterpret_cast<LPARAM>(&tips));
   ASSERT_NE(tips, nullptr) << "no tooltips after a hover";
-  wchar_t text[256] = {};
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = toolbar;
-  tool.uId = aview::cmd_markers;
-  tool.lpszText = text;
-  SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
-  EXPECT_STREQ(text, L"Point markers on or off (M)");
+  const auto tip = [&](UINT command) {
+    wchar_t text[512] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = toolbar;
+    tool.uId = command;
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return std::wstring(text);
+  };
+  EXPECT_EQ(tip(aview::cmd_markers), L"Point markers on or off (M)");
+  // Save's names what it writes: every format of the views, as the help does.
+  const std::wstring save = tip(aview::cmd_save);
+  EXPECT_EQ(save.rfind(L"Save as: ", 0), 0u) << save;
+  for (const wchar_t* format : {L"CSV", L"PNG picture of the plot", L"2\u00d7 the pixels",
+                                L"3\u00d7 the pixels", L"SVG drawing", L"(Ctrl+S)"})
+    EXPECT_NE(save.find(format), std::wstring::npos) << format << " in " << save;
 }
 
 // The status line's grip sizes the viewer, except when it is maximized.

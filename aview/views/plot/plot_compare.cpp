@@ -187,24 +187,45 @@ void toggle_line(plot_window_state& s, int line) {
     std::erase(s.hidden, run);
   else
     s.hidden.push_back(run);
+  // The refit moves the curves: the legend would follow them away from the pointer.
+  if (!s.legend_pinned && s.cache.legend_box.right > s.cache.legend_box.left)
+    s.legend_pinned = true, s.legend_pin = {s.cache.legend_box.left, s.cache.legend_box.top};
   after_change(s, true);
 }
 
+void unpin_legend(plot_window_state& s) {
+  if (!s.legend_pinned) return;
+  s.legend_pinned = false;
+  InvalidateRect(s.hwnd, nullptr, FALSE);
+}
+
 void edit_label(plot_window_state& s, int line) {
-  if (line < 0 || static_cast<std::size_t>(line) >= s.cache.legend_rows.size()) return;
+  // The lines after the runs' name rows: no label of theirs.
+  if (line < 0 || static_cast<std::size_t>(line) >= s.cache.legend_rows.size() ||
+      static_cast<std::size_t>(line) > s.earlier_ids.size())
+    return;
   const uint64_t run = run_of_line(s, line);
   const std::wstring* label = label_of(s, run);
   if (label == nullptr) return;
   if (s.label_edit) end_label(s, true);
-  const RECT r = s.cache.legend_rows[static_cast<std::size_t>(line)];
+  const auto at = static_cast<std::size_t>(line);
+  // The label, or the line as shown: typing replaces it, an arrow key keeps it to change.
+  s.label_start = !label->empty() || at >= s.cache.legend_lines.size()
+                      ? *label
+                      : s.cache.legend_lines[at].text();
+  s.label_run = run;
+  s.label_name = -1;
+  open_label_box(s, s.cache.legend_rows[at]);
+}
+
+void open_label_box(plot_window_state& s, const RECT& over) {
   line_box_spec spec;
-  const int width = std::max<int>(r.right - r.left, MulDiv(220, s.dpi, 96));
-  spec.place = {r.left, r.top, r.left + width, r.bottom + MulDiv(4, s.dpi, 96)};
+  const int width = std::max<int>(over.right - over.left, MulDiv(220, s.dpi, 96));
+  spec.place = {over.left, over.top, over.left + width, over.bottom + MulDiv(4, s.dpi, 96)};
   spec.font = s.cache.text.get();
-  spec.text = *label;
+  spec.text = s.label_start;
   spec.end_message = msg_end_label;
   s.label_edit = open_line_box(s.hwnd, spec);
-  if (s.label_edit) s.label_run = run;
 }
 
 void end_label(plot_window_state& s, bool keep) {
@@ -212,7 +233,10 @@ void end_label(plot_window_state& s, bool keep) {
   if (!edit) return;
   s.label_edit = nullptr;  // before the focus moves: its WM_KILLFOCUS then ends nothing
   if (keep) {
-    if (std::wstring* label = label_of(s, s.label_run)) *label = line_box_text(edit);
+    const std::wstring text = line_box_text(edit);
+    std::wstring* label = s.label_name >= 0 ? &s.names[s.label_name] : label_of(s, s.label_run);
+    // The facts the line showed, kept as they were, are no label.
+    if (label && !(label->empty() && text == s.label_start)) *label = text;
   }
   if (GetFocus() == edit) SetFocus(s.hwnd);
   DestroyWindow(edit);

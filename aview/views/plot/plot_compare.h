@@ -32,10 +32,15 @@ std::wstring compare_readout(const plot_window_state& s);
 // The legend line at a client point as last drawn, -1 for none; line 0 is the table on
 // show, line k the run k back.
 int legend_line_at(const plot_window_state& s, POINT p);
-// Hides or shows the run of a line (the table on show stays).
+// Hides or shows the run of a line (the table on show stays); the legend stays where it is.
 void toggle_line(plot_window_state& s, int line);
+// The legend goes back to where it covers the fewest points.
+void unpin_legend(plot_window_state& s);
 // An edit box over the line for its label; Enter or leaving it keeps the text, Esc not.
 void edit_label(plot_window_state& s, int line);
+// The same box over `over` for s.label_start, typing a run's label (s.label_run) or a name of
+// the picture (s.label_name).
+void open_label_box(plot_window_state& s, const RECT& over);
 // Ends the edit box (posted by it), keeping its text if `keep`.
 inline constexpr UINT msg_end_label = WM_USER + 1;
 void end_label(plot_window_state& s, bool keep);

@@ -9,6 +9,8 @@
 #include "aview/core/run_history.h"
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
+#include "aview/views/plot/legend_outside.h"
+#include "aview/views/plot/row_style.h"
 #include "aview/win32/fonts.h"
 
 namespace aview::plot {
@@ -87,13 +89,14 @@ bool labels_ends(const std::vector<tick>& ticks, double lo, double hi) {
 
 }  // namespace
 
-layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c) {
+layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c,
+                      int room_right, int room_bottom) {
   layout l;
   l.m = measure(dc, in, c);
   const double s = l.m.s;
   const int th = l.m.text_h;
   const double top = in.title ? l.m.title_h + 14 * s : 14 * s;
-  const double bottom = 6 * s + 4 * s + th + 6 * s + th + 8 * s;
+  const double bottom = 6 * s + 4 * s + th + 6 * s + th + 8 * s + room_bottom;
   const double plot_h = std::max(10.0, height - top - bottom);
   const view_box& v = in.view;
   l.y_ticks =
@@ -106,7 +109,7 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
         widest = std::max(widest, static_cast<int>(text_size(dc, with_minus_signs(t.label)).cx));
   }
   const double left = 10 * s + th + 10 * s + widest + 6 * s + 5 * s;
-  const double right = 24 * s;
+  const double right = 24 * s + room_right;
   const double plot_w = std::max(10.0, width - left - right);
   {
     selection f(dc, c.text.get());
@@ -290,12 +293,35 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                    (in.compare ? 2 : 1.6) * s,
                    true,
                    {}});
+  dash_rows(in, s, all);
   reference();
   return all;
 }
 
+namespace {
+
+// The legend outside the plot where it covers points wherever it goes inside (kept outside
+// while it stays under the pointer): the plot laid out again around it.
+void lay_out_legend_outside(HDC dc, const render_input& in, render_cache& c, plot_layout& p) {
+  legend_room room{c.legend_room_right, c.legend_room_bottom};
+  if (!in.legend_at || !room.any()) room = room_for_legend(p);
+  c.legend_room_right = room.right, c.legend_room_bottom = room.bottom;
+  if (!room.any()) return;
+  p.frame = compute_layout(dc, in, p.width, p.height, c, room.right, room.bottom);
+  prepare_lines(p.frame, in, c);
+  prepare_marks(p.frame, in, c);
+  if (in.reference != nullptr)
+    c.reference.polylines_for(*in.reference, in.transform, p.frame.map, 4 * p.frame.m.s,
+                              c.reference_lines);
+  p.curves = drawn_curves(p.frame, in, c);
+  const POINT at = in.legend_at ? *in.legend_at : legend_outside_at(p, room);
+  p.legend = place_legend(dc, p.frame, in, c, &at);
+}
+
+}  // namespace
+
 std::wstring y_title(const render_input& in) {
-  std::wstring yl = with_minus_signs(in.series->y_label);
+  std::wstring yl = in.y_name.empty() ? with_minus_signs(in.series->y_label) : in.y_name;
   if (in.transform.scale == y_scale::log) yl += L"  (log)";
   if (in.transform.scale == y_scale::symlog) yl += L"  (symlog)";
   return yl;
@@ -314,16 +340,17 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
     return p;
   }
   p.frame = compute_layout(dc, in, width, height, c);
-  const layout& l = p.frame;
+  const layout& l = p.frame;  // laid out again, with room for a legend outside the plot
   prepare_lines(l, in, c);
   prepare_marks(l, in, c);
   if (in.reference != nullptr)
     c.reference.polylines_for(*in.reference, in.transform, l.map, 4 * l.m.s, c.reference_lines);
   p.curves = drawn_curves(l, in, c);
+  p.legend = place_legend(dc, l, in, c);
+  lay_out_legend_outside(dc, in, c, p);
   const screen_rect& a = l.map.area;
   p.inside = {static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1, static_cast<int>(a.right),
               static_cast<int>(a.bottom)};
-  p.legend = place_legend(dc, l, in, c);
 
   const double s = l.m.s;
   const int th = l.m.text_h;
@@ -343,7 +370,8 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
     p.x_labels.push_back(
         {with_minus_signs(t.label), x, static_cast<int>(a.bottom + 6 * s + 4 * s), centred});
   }
-  p.x_title = {with_minus_signs(in.series->x_label), static_cast<int>((a.left + a.right) / 2),
+  p.x_title = {in.x_name.empty() ? with_minus_signs(in.series->x_label) : in.x_name,
+               static_cast<int>((a.left + a.right) / 2),
                static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), centred};
   p.y_title = {y_title(in),
                static_cast<int>(10 * s),

@@ -47,8 +47,10 @@ struct layout {
   metrics m;
 };
 
-// The margins and ticks: where the plot area lies.
-layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c);
+// The margins and ticks: where the plot area lies, leaving room on the right and below for a
+// legend outside it.
+layout compute_layout(HDC dc, const render_input& in, int width, int height, render_cache& c,
+                      int room_right = 0, int room_bottom = 0);
 
 // The width and colour of each drawn curve: behind first (oldest first), then the series on
 // show; `lines` is into the cache's polylines.
@@ -73,6 +75,7 @@ struct legend_box {
   bool shown = false;
   int x0 = 0, y0 = 0, w = 0, h = 0;
   int pad = 0, sample = 0, row_h = 0;
+  std::size_t covered = 0;            // points of the curves under it
   std::vector<legend_entry> entries;  // as given
   // Each line's label and note (empty: none), cut to fit the plot, as drawn.
   std::vector<placed_text> labels, notes;
@@ -81,8 +84,10 @@ struct legend_box {
             y0 + pad + static_cast<LONG>(i + 1) * row_h};
   }
 };
-// The legend where it covers the fewest points of the drawn curves (after prepare_lines).
-legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c);
+// The legend where it covers the fewest points of the drawn curves (after prepare_lines), or
+// with its corner at `at`.
+legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c,
+                        const POINT* at = nullptr);
 
 // The y axis' title as drawn.
 std::wstring y_title(const render_input& in);

@@ -4,6 +4,7 @@
 
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_layout.h"
+#include "aview/views/plot/row_style.h"
 
 namespace aview::plot {
 namespace {
@@ -21,10 +22,12 @@ std::wstring without_direction_controls(const std::wstring& s) {
 
 }  // namespace
 
-legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {
+legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c,
+                        const POINT* at) {
   legend_box b;
   if (!in.legend.empty()) {
     b.entries = in.legend;
+    add_row_lines(in, l.m.s, b.entries);
   } else if (in.series->curves.size() >= 2) {
     const auto& curves = in.series->curves;
     for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
@@ -71,7 +74,16 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
                           {left, bottom}, {middle, top}, {middle, bottom}};
   const std::vector<drawn_curve> curves = drawn_curves(l, in, c);
   std::size_t fewest = std::numeric_limits<std::size_t>::max();
+  if (at) {
+    b.x0 = at->x, b.y0 = at->y;
+    fewest = 0;
+  } else if (in.legend_at) {
+    b.x0 = std::max(left, std::min<int>(in.legend_at->x, right));
+    b.y0 = std::max(top, std::min<int>(in.legend_at->y, bottom));
+    fewest = 0;
+  }
   for (const POINT& p : places) {
+    if (fewest == 0) break;
     std::size_t covered = 0;
     const double x0 = p.x - 2 * s, x1 = p.x + b.w + 2 * s, y0 = p.y - 2 * s, y1 = p.y + b.h + 2 * s;
     for (const drawn_curve& k : curves) {
@@ -83,6 +95,7 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
     if (covered < fewest) fewest = covered, b.x0 = p.x, b.y0 = p.y;
     if (covered == 0) break;
   }
+  b.covered = fewest;
   for (std::size_t i = 0; i < b.entries.size(); ++i) {
     const RECT r = b.row(i);
     const text_style style{text_face::label, text_anchor::start, text_line::top,

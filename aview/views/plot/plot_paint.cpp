@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/views/plot/axis_names.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_draw.h"
 #include "aview/views/plot/plot_layout.h"
@@ -16,10 +17,11 @@
 namespace aview::plot {
 
 view_mapping layout_plot(const render_input& in, int width, int height, render_cache& cache) {
+  // The whole picture: a legend outside the plot moves the plot's edges.
   HDC dc = CreateCompatibleDC(nullptr);
-  layout l = compute_layout(dc, in, width, height, cache);
+  const plot_layout l = lay_out_plot(dc, in, width, height, cache);
   DeleteDC(dc);
-  return l.map;
+  return l.empty ? view_mapping{} : l.frame.map;
 }
 
 namespace {
@@ -81,6 +83,10 @@ view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {
   // Where the legend's lines are, for clicks on them.
   c.legend_rows.clear();
   c.legend_lines = l.legend.entries;
+  keep_name_boxes(dc, l, c);
+  c.legend_box = {};
+  if (l.legend.shown)
+    c.legend_box = {l.legend.x0, l.legend.y0, l.legend.x0 + l.legend.w, l.legend.y0 + l.legend.h};
   if (l.legend.shown)
     for (std::size_t i = 0; i < l.legend.entries.size(); ++i)
       c.legend_rows.push_back(l.legend.row(i));

@@ -51,7 +51,12 @@ struct render_input {
   bool markers = false;
   int dpi = 96;
   const wchar_t* title = nullptr;
+  // The axes' names the user typed; empty: the series'.
+  std::wstring x_name, y_name;
   const nearest_hit* highlight = nullptr;  // ringed point, or null
+  // The legend's top-left corner where it stays (kept inside the plot), or null: free to go
+  // where it covers the fewest points.
+  const POINT* legend_at = nullptr;
   // A formula drawn dashed over the curves, sampled per pixel column; null: none.
   const formula* reference = nullptr;
   bool show_drag = false;  // zoom rectangle between two pixel corners
@@ -87,6 +92,9 @@ struct render_cache {
   // Where the legend's lines were drawn in the last frame (area pixels), for clicks on them.
   std::vector<RECT> legend_rows;
   std::vector<legend_entry> legend_lines;
+  RECT legend_box{};                                  // empty: none
+  int legend_room_right = 0, legend_room_bottom = 0;  // outside the plot, as last laid out
+  RECT name_boxes[3]{};                               // the x name, y name and title as last drawn
 
   // The reference formula's samples and polylines for the last layout.
   reference_curve reference;

@@ -1,5 +1,6 @@
 #include "aview/views/plot/plot_view.h"
 
+#include "aview/views/plot/axis_names.h"
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/views/plot/plot_window_state.h"
@@ -122,6 +123,7 @@ class plot_view final : public view {
       options["formula"] = plot_.reference.f->text();
       options["error"] = plot_.reference.error_view ? "1" : "0";
     }
+    plot::keep_names(plot_, options);
   }
   void take_options(const std::map<std::string, std::string>& options) override {
     if (const auto found = options.find("markers"); found != options.end()) {
@@ -141,6 +143,7 @@ class plot_view final : public view {
       pending_scale_ = scale != nullptr ? scale->command : command_id{};
       apply_pending_scale();
     }
+    plot::take_names(plot_, options);
   }
 
   void paint(HDC dc, const RECT& area) const override {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aview/views/plot/axis_names.h"
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/plot_window_state.h"
+#include "aview/views/plot/readout_tip.h"
 #include "aview/win32/dpi.h"
 
 namespace aview::plot {
@@ -34,6 +36,7 @@ bool on_create(HWND hwnd, const CREATESTRUCTW& create) {
 void on_destroy(HWND hwnd) {
   auto* s = reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  destroy_readout_tip(*s);
   if (s->owned_by_window) {
     delete s;
     return;
@@ -41,6 +44,7 @@ void on_destroy(HWND hwnd) {
   // The view's state outlives the window: what belonged to the window goes with it.
   s->hwnd = nullptr;
   s->label_edit = nullptr;
+  s->legend_pinned = false;
   s->mapping_valid = false;
   s->drag = drag_kind::none;
   s->tracking = s->cursor_inside = false;
@@ -56,6 +60,7 @@ void paint(plot_window_state& s, HDC dc) {
     in.show_drag = true;
     in.drag_from = s.drag_from, in.drag_to = s.drag_to;
   }
+  if (s.legend_pinned) in.legend_at = &s.legend_pin;
   view_mapping m = render_plot(dc, rc, in, s.cache);
   if (m.area.right > m.area.left) s.mapping = m;
 }
@@ -78,6 +83,7 @@ void on_mouse_move(plot_window_state& s, POINT p) {
   }
   s.cursor = p;
   s.cursor_inside = s.mapping_valid && s.mapping.inside(p.x, p.y);
+  if (s.legend_pinned && !PtInRect(&s.cache.legend_box, p)) unpin_legend(s);
   if (s.drag == drag_kind::zoom) {
     s.drag_to = p;
     InvalidateRect(s.hwnd, nullptr, FALSE);
@@ -106,6 +112,7 @@ void on_mouse_move(plot_window_state& s, POINT p) {
 void on_mouse_leave(plot_window_state& s) {
   s.tracking = false;
   s.cursor_inside = false;
+  unpin_legend(s);
   if (s.nearest.found) InvalidateRect(s.hwnd, nullptr, FALSE);
   s.nearest = {};
   notify_status(s);
@@ -208,6 +215,8 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0) on_destroy(hwnd);
     return 0;
   }
+  if (msg == WM_SHOWWINDOW && !w)  // the tip beside the cursor goes with the view
+    if (plot_window_state* hidden = state_of(hwnd)) hide_readout_tip(*hidden);
   if (msg == WM_DESTROY || msg == WM_WINDOWPOSCHANGING || msg == WM_WINDOWPOSCHANGED ||
       msg == WM_SHOWWINDOW)
     return DefWindowProcW(hwnd, msg, w, l);
@@ -255,6 +264,10 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       if (const int line = legend_line_at(*s, point_of(l)); line >= 0) {
         toggle_line(*s, line);  // the first click of the two hid or showed it
         edit_label(*s, line);
+        return 0;
+      }
+      if (const int name = axis_name_at(*s, point_of(l)); name >= 0) {
+        edit_name(*s, name);
         return 0;
       }
       run_command(*s, cmd_fit);

@@ -63,6 +63,9 @@ struct plot_state {
   double x0 = 0, x1 = 1;    // the visible range, data units
   double y0 = 0, y1 = 1;
   RECT area{};  // the plot area in client pixels
+  // The x axis' name, the y axis' name and the title as last drawn (a double-click types
+  // them), client pixels.
+  RECT names[3]{};
 };
 plot_state get_plot_state(HWND plot);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aview/views/plot/plot_compare.h"
+#include "aview/views/plot/readout_tip.h"
 #include "aview/views/plot/series.h"
 #include "aview/win32/text.h"
 
@@ -31,6 +32,12 @@ render_input input_of(plot_window_state& s) {
   in.markers = s.markers;
   in.dpi = s.dpi;
   if (!s.title.empty()) in.title = s.title.c_str();
+  in.x_name = s.names[0];
+  // The error view's title and y name say what it shows, whatever the user named them.
+  if (!s.reference.error_view) {
+    if (!s.names[2].empty()) in.title = s.names[2].c_str();
+    in.y_name = s.names[1];
+  }
   add_compare_input(s, in);
   add_reference_input(s, in);
   return in;
@@ -48,7 +55,9 @@ void update_layout(plot_window_state& s) {
     s.mapping_valid = false;
     return;
   }
-  s.mapping = layout_plot(input_of(s), rc.right, rc.bottom, s.cache);
+  render_input in = input_of(s);
+  if (s.legend_pinned) in.legend_at = &s.legend_pin;  // as paint() draws it
+  s.mapping = layout_plot(in, rc.right, rc.bottom, s.cache);
   s.mapping_valid =
       rc.right > 0 && rc.bottom > 0 && !s.series.curves.empty() && s.series.points() > 0;
 }
@@ -60,7 +69,7 @@ void notify_status(plot_window_state& s) {
   n.header.hwndFrom = s.hwnd;
   n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
   n.header.code = plot_notify_status;
-  std::wstring text;
+  std::wstring text, runs;
   const plot_series& shown = shown_series(s, s.transform.scale);
   if (s.cursor_inside && s.mapping_valid) {
     n.cursor_inside = true;
@@ -78,7 +87,8 @@ void notify_status(plot_window_state& s) {
       if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
       text +=
           L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
-      text += compare_readout(s);
+      runs = compare_readout(s);
+      text += runs;
     }
   } else if (s.mapping_valid) {
     text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
@@ -92,6 +102,7 @@ void notify_status(plot_window_state& s) {
                                         : L" values \u2264 0 left out.   ") +
            text;
   if (s.mapping_valid) text = error_status_prefix(s) + text;
+  update_readout_tip(s, text, runs);
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
 }
@@ -248,6 +259,7 @@ plot_state report(const plot_window_state& s) {
   r.x0 = v.x0, r.x1 = v.x1;
   r.y0 = s.transform.inverse(v.y0), r.y1 = s.transform.inverse(v.y1);
   const screen_rect& a = s.mapping.area;
+  for (int i = 0; i < axis_names; ++i) r.names[i] = s.cache.name_boxes[i];
   r.area = {static_cast<LONG>(a.left), static_cast<LONG>(a.top), static_cast<LONG>(a.right),
             static_cast<LONG>(a.bottom)};
   return r;

@@ -19,6 +19,9 @@ constexpr double wheel_step = 0.85;  // view scale per wheel notch
 constexpr int drag_threshold = 4;    // pixels before a drag counts
 
 enum class drag_kind { none, zoom, pan };
+// What the label box is typing: a run's label, or a name of the picture.
+enum class axis_name { x = 0, y = 1, title = 2 };
+inline constexpr int axis_names = 3;
 
 // Made with the view (or by a window made without one) and given the window when it is made:
 // everything but `hwnd` and the mouse's state outlives the window.
@@ -61,10 +64,18 @@ struct plot_window_state {
   std::vector<uint64_t> earlier_ids;
   uint64_t earlier_version = 0;
   plot_mode earlier_mode = plot_mode::vector;
-  std::vector<uint64_t> hidden;  // runs hidden from the plot by a click on the legend
-  uint64_t behind_key = 0;       // changes with what is drawn behind the table on show
-  HWND label_edit = nullptr;     // typing a legend line's label
-  uint64_t label_run = 0;        // whose: a run's id, 0 for the table on show
+  std::vector<uint64_t> hidden;    // runs hidden from the plot by a click on the legend
+  uint64_t behind_key = 0;         // changes with what is drawn behind the table on show
+  HWND label_edit = nullptr;       // typing a legend line's label
+  uint64_t label_run = 0;          // whose: a run's id, 0 for the table on show
+  std::wstring label_start;        // the text it started with
+  HWND readout_tip = nullptr;      // the runs' values beside the cursor (readout_tip.h)
+  int label_name = -1;             // the box types this axis_name instead of a run's label
+  std::wstring names[axis_names];  // typed for the x axis, the y axis and the title
+  // After a click on the legend its lines stay under the pointer, for the second click of a
+  // double-click and the next clicks, until the pointer leaves it.
+  bool legend_pinned = false;
+  POINT legend_pin{};
   std::size_t log_left_out = 0;  // values <= 0 of the drawn series
   reference_state reference;     // a formula beside the data (plot_reference.h)
 };

@@ -326,5 +326,59 @@ TEST(LegendLabels, ALabelsDirectionDoesNotReachTheNoteAfterIt) {
   }
 }
 
+// A curve that fills the plot from edge to edge leaves no free place inside it: the legend
+// goes beside the plot where that leaves the plot most of its width, else below it, inside
+// the picture and clear of the axis' texts. A curve with a free corner keeps it inside.
+TEST(LegendOutside, WhereNoPlaceInsideIsFreeTheLegendGoesBesideOrBelow) {
+  std::vector<double> x, y;
+  for (int j = 0; j < 4000; ++j) x.push_back(j), y.push_back(j % 2 ? 1 : -1);
+  compared c;
+  const plot_series filling = make_series(vector_table(x, y), plot_mode::vector);
+  enum class place { inside, beside, below };
+  const struct {
+    const char* what;
+    const plot_series* series;
+    int width;
+    place where;
+  } cases[] = {{"a free corner", &c.now, 820, place::inside},
+               {"wide", &filling, 1400, place::beside},
+               {"narrow", &filling, 520, place::below}};
+  for (const auto& k : cases) {
+    render_input in = c.in;
+    in.series = k.series;
+    in.behind.clear();
+    in.view = fit_view(*k.series, in.transform);
+    render_cache cache;
+    const plot_layout l = lay_out(in, k.width, 600, cache);
+    const legend_box& b = l.legend;
+    ASSERT_TRUE(b.shown) << k.what;
+    const screen_rect& a = l.frame.map.area;
+    EXPECT_GE(b.x0, 0) << k.what;
+    EXPECT_LE(b.x0 + b.w, k.width) << k.what;
+    EXPECT_LE(b.y0 + b.h, 600) << k.what;
+    switch (k.where) {
+      case place::inside:
+        EXPECT_GE(b.x0, a.left) << k.what;
+        EXPECT_LE(b.x0 + b.w, a.right) << k.what;
+        EXPECT_LE(b.y0 + b.h, a.bottom) << k.what;
+        break;
+      case place::beside:
+        EXPECT_GT(b.x0, a.right + l.frame.m.s * 4) << k.what << ": beside, past the plot's edge";
+        EXPECT_GT(a.right - a.left, 0.6 * (k.width - a.left)) << k.what;
+        break;
+      case place::below:
+        EXPECT_GT(b.y0, l.x_title.y + l.frame.m.text_h) << k.what << ": below the x axis' name";
+        break;
+    }
+    // The one drawing routine draws it there: its lines in the SVG where the layout put them.
+    std::wstring error;
+    const std::vector<element> svg = read_svg(render_svg(in, k.width, 600), error);
+    EXPECT_EQ(error, L"") << k.what;
+    const std::vector<const element*> texts = texts_in(svg, L"legend-text");
+    ASSERT_FALSE(texts.empty()) << k.what;
+    EXPECT_EQ(std::stod(texts[0]->attributes.at(L"x")), b.labels[0].x) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace aview::plot
