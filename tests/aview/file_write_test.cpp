@@ -134,7 +134,10 @@ TEST_F(FileWrite, DeviceNamesAreRefusedBeforeAnythingIsOpened) {
 // Linux allows 255 bytes in a name: a legal 250-character name leaves no room for a long
 // temporary name beside it, and Windows' MAX_PATH none for a longer path.
 TEST(FileWriteNames, ALongLegalNameIsSaved) {
-  const std::wstring folder = L"C:\\av" + std::to_wstring(GetCurrentProcessId());
+  // A folder name of fixed length, so that the name's 250 characters fit whatever the id.
+  wchar_t folder_name[16] = {};
+  swprintf(folder_name, 16, L"C:\\a%04x", static_cast<unsigned>(GetCurrentProcessId() & 0xffff));
+  const std::wstring folder = folder_name;
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::wstring target = folder + L"\\" + std::wstring(246, L'n') + L".csv";
   ASSERT_LT(target.size(), std::size_t{MAX_PATH});
