@@ -24,57 +24,22 @@
 #include "aview/views/plot/plot_window.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
+#include "tests/aview/plot_probe.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
 
 using aview::plot::plot_legend;
+using aview_test::command;
 using aview_test::held_table;
+using aview_test::legend_of;
+using aview_test::line_text;
 using aview_test::only_viewer;
+using aview_test::pixels_of;
+using aview_test::shown_plot;
+using aview_test::starts_with;
 using test_support::pump_until;
-
-void command(HWND viewer, UINT id) {
-  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
-
-HWND shown_plot(HWND viewer) {
-  for (HWND child = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr); child != nullptr;
-       child = FindWindowExW(viewer, child, L"AViewPlot", nullptr))
-    if (IsWindowVisible(child)) return child;
-  return nullptr;
-}
-
-// The legend as the plot draws it now.
-plot_legend legend_of(HWND viewer) {
-  plot_legend legend;
-  if (HWND plot = shown_plot(viewer))
-    RedrawWindow(plot, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  aview_probe()->plot_legend(viewer, legend);
-  return legend;
-}
-
-std::wstring line_text(const plot_legend& legend, int i) {
-  return i < legend.lines ? std::wstring(legend.line[i].text) : std::wstring(L"(none)");
-}
-
-bool starts_with(const std::wstring& s, const std::wstring& head) {
-  return s.compare(0, head.size(), head) == 0;
-}
-
-// How many pixels of the plot have exactly this colour, as the window draws it.
-int pixels_of(HWND viewer, uint32_t colour) {
-  HWND plot = shown_plot(viewer);
-  RECT r{};
-  GetClientRect(plot, &r);
-  aview::dib_surface image;
-  if (!image.resize(r.right, r.bottom)) return -1;
-  SendMessageW(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image.dc()), PRF_CLIENT);
-  GdiFlush();
-  int n = 0;
-  for (int i = 0; i < r.right * r.bottom; ++i) n += (image.bits()[i] & 0xFFFFFF) == colour;
-  return n;
-}
 
 std::wstring status_text(HWND viewer) {
   HWND bar = FindWindowExW(viewer, nullptr, aview::status_class_name, nullptr);

@@ -16,25 +16,19 @@
 #include "aview/views/plot/reference_curve.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
+#include "tests/aview/plot_probe.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
 
+using aview_test::command;
 using aview_test::held_table;
+using aview_test::legend_of;
 using aview_test::only_viewer;
+using aview_test::pixels_of;
+using aview_test::shown_plot;
 using test_support::pump_until;
-
-void command(HWND viewer, UINT id) {
-  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
-
-HWND shown_plot(HWND viewer) {
-  for (HWND child = FindWindowExW(viewer, nullptr, L"AViewPlot", nullptr); child != nullptr;
-       child = FindWindowExW(viewer, child, L"AViewPlot", nullptr))
-    if (IsWindowVisible(child)) return child;
-  return nullptr;
-}
 
 struct menu_item {
   bool enabled, checked;
@@ -213,28 +207,6 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     EXPECT_EQ(item(viewer, aview::cmd_error_view), (menu_item{false, false}));
     EXPECT_EQ(hover_status(viewer).find(L"max |error|"), std::wstring::npos);
   }
-}
-
-// The legend as the plot draws it now.
-aview::plot::plot_legend legend_of(HWND viewer) {
-  aview::plot::plot_legend legend;
-  RedrawWindow(shown_plot(viewer), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  aview_probe()->plot_legend(viewer, legend);
-  return legend;
-}
-
-// How many pixels of the plot have exactly this colour, as the window draws it.
-int pixels_of(HWND viewer, uint32_t colour) {
-  HWND plot = shown_plot(viewer);
-  RECT r{};
-  GetClientRect(plot, &r);
-  aview::dib_surface image;
-  if (!image.resize(r.right, r.bottom)) return -1;
-  SendMessageW(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(image.dc()), PRF_CLIENT);
-  GdiFlush();
-  int n = 0;
-  for (int i = 0; i < r.right * r.bottom; ++i) n += (image.bits()[i] & 0xFFFFFF) == colour;
-  return n;
 }
 
 bool ends_with(const std::wstring& s, const std::wstring& tail) {
