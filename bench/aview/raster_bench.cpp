@@ -1,7 +1,9 @@
 // The plot's rasterizer on the host: the curves of the Vector view comparing eight earlier
 // runs (2 x 1000 tables) in a 1280 x 800 canvas, as the plot draws them on a new view; and
 // one noisy row of 10^3, 10^5 or 10^7 values zoomed in and panned, whose columns thinned to
-// their extremes give tall strokes a pixel apart.
+// their extremes give tall strokes a pixel apart; and that row's errors to 1/(1+x^2), its noise
+// alone, as the error view draws them on a linear and a log axis, whose strokes fill the
+// plot's height in every column.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,6 +74,9 @@ BENCHMARK(BM_Dots)->Unit(benchmark::kMillisecond);
 
 // A single row as the large-array benchmark fills it, drawn against its index: the view
 // zoomed in twice about the middle of the fit (range 0), or then panned a tenth (range 1).
+// Shown as the data, or as its errors to 1/(1+x^2) on a linear or a log axis.
+enum class shown { data, errors, error_sizes };
+
 struct dense_scene {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(std::size_t{width} * height, 0xFFFFFF);
   canvas c{pixels.data(), width, height, width};
@@ -79,14 +84,19 @@ struct dense_scene {
   plot_series s;
   view_mapping m;
   polylines lines;
-  dense_scene(std::size_t n, bool panned) : values(n) {
+  axis_transform t;
+  dense_scene(std::size_t n, bool panned, shown what = shown::data) : values(n) {
     for (std::size_t j = 0; j < n; ++j) {
       const double x = -5 + 10.0 * static_cast<double>(j) / static_cast<double>(n - 1);
-      values[j] = 1 / (1 + x * x) + 0.05 * std::sin(static_cast<double>(j) * 12.9898);
+      const double f = 1 / (1 + x * x);
+      values[j] = f + 0.05 * std::sin(static_cast<double>(j) * 12.9898);
+      if (what != shown::data) values[j] -= f;
+      if (what == shown::error_sizes) values[j] = std::abs(values[j]);
     }
+    if (what == shown::error_sizes) t.scale = y_scale::log;
     s.x = series_values::counting(1, n);
     s.curves.push_back({1, series_values::in_place(values.data(), n)});
-    const view_box fit = fit_view(s, {});
+    const view_box fit = fit_view(s, t);
     view_box v = zoom_about(fit, fit.x0 / 2 + fit.x1 / 2, fit.y0 / 2 + fit.y1 / 2, 0.5, 0.5);
     if (panned) {
       const double shift = (v.x1 - v.x0) / 10;
@@ -94,21 +104,23 @@ struct dense_scene {
     }
     m.view = v;
     m.area = {area.left - 1.0, area.top - 1.0, area.right + 0.0, area.bottom + 0.0};
-    build_curve_polylines(s, 0, {}, m, 4, lines);
+    build_curve_polylines(s, 0, t, m, 4, lines);
   }
 };
 
 void BM_DenseLines(benchmark::State& state) {
-  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0,
+                static_cast<shown>(state.range(2)));
   for (auto _ : state) {
-    build_curve_polylines(d.s, 0, {}, d.m, 4, d.lines);
+    build_curve_polylines(d.s, 0, d.t, d.m, 4, d.lines);
     benchmark::DoNotOptimize(d.lines.points.data());
   }
   state.counters["kept"] = static_cast<double>(d.lines.points.size());
 }
 
 void BM_DenseStroke(benchmark::State& state) {
-  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0,
+                static_cast<shown>(state.range(3)));
   rasterizer r;
   if (r.use_wide(state.range(2) != 0) != (state.range(2) != 0)) {
     state.SkipWithError("no AVX2 here");
@@ -122,17 +134,20 @@ void BM_DenseStroke(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(l.points.size());
 }
 
+// shown: 0 the data, 1 its errors, 2 their sizes on a log axis.
 void dense_sizes(benchmark::internal::Benchmark* b) {
-  for (int64_t n : {1000, 100000, 10000000})
-    for (int64_t panned : {0, 1}) b->Args({n, panned});
-  b->ArgNames({"points", "panned"})->Unit(benchmark::kMillisecond);
+  for (int64_t what : {0, 1, 2})
+    for (int64_t n : {1000, 100000, 10000000})
+      for (int64_t panned : {0, 1}) b->Args({n, panned, what});
+  b->ArgNames({"points", "panned", "shown"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_DenseLines)->Apply(dense_sizes);
 void dense_paths(benchmark::internal::Benchmark* b) {
-  for (int64_t n : {1000, 100000, 10000000})
-    for (int64_t panned : {0, 1})
-      for (int64_t avx2 : {0, 1}) b->Args({n, panned, avx2});
-  b->ArgNames({"points", "panned", "avx2"})->Unit(benchmark::kMillisecond);
+  for (int64_t what : {0, 1, 2})
+    for (int64_t n : {1000, 100000, 10000000})
+      for (int64_t panned : {0, 1})
+        for (int64_t avx2 : {0, 1}) b->Args({n, panned, avx2, what});
+  b->ArgNames({"points", "panned", "avx2", "shown"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_DenseStroke)->Apply(dense_paths);
 

@@ -50,16 +50,69 @@ void rasterizer::begin(const canvas& c, const clip_box& clip) {
   columns_lo_ = width_, columns_hi_ = -1;
 }
 
+namespace {
+
+// A 16 x 16 block of bytes transposed: v[i]'s byte k is v[k]'s byte i after. Four rounds of
+// interleaving each vector with the one eight on.
+void transpose16(__m128i v[16]) {
+  for (int round = 0; round < 4; ++round) {
+    __m128i t[16];
+    for (int i = 0; i < 8; ++i) {
+      t[2 * i] = _mm_unpacklo_epi8(v[i], v[i + 8]);
+      t[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + 8]);
+    }
+    std::copy(t, t + 16, v);
+  }
+}
+
+}  // namespace
+
 // The steep segments' columns into the rows' cells, as a maximum; the columns' cells are left
-// clear for the next stroke.
+// clear for the next stroke. Sixteen columns side by side at once where they fit in the row, a
+// 16 x 16 block at a time turned into rows; one by one at the right edge.
 void rasterizer::merge_columns() {
-  for (int x = columns_lo_; x <= columns_hi_; ++x) {
+  const auto across = static_cast<std::size_t>(width_);
+  const __m128i none = _mm_setzero_si128();
+  int x = columns_lo_;
+  for (int group = columns_lo_ & ~15; group + 16 <= width_ && group <= columns_hi_; group += 16) {
+    int lo = height_, hi = -1;
+    for (int k = 0; k < 16; ++k) {
+      auto& rows = column_rows_[static_cast<std::size_t>(group + k)];
+      lo = std::min(lo, rows.lo), hi = std::max(hi, rows.hi);
+      rows = {};
+    }
+    x = group + 16;
+    if (hi < lo) continue;
+    // Cells outside each column's rows are clear, and the sixteen columns lie in one block.
+    const auto blk = static_cast<std::size_t>(group) / block;
+    const uint64_t bit = uint64_t{1} << (blk % 64);
+    uint8_t* cells = &columns_[static_cast<std::size_t>(group) * column_apart_];
+    for (int y = lo; y <= hi; y += 16) {
+      __m128i v[16];
+      for (int k = 0; k < 16; ++k) {
+        auto* at = reinterpret_cast<__m128i*>(cells + static_cast<std::size_t>(k) * column_apart_ +
+                                              static_cast<std::size_t>(y));
+        v[k] = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, none);
+      }
+      transpose16(v);
+      for (int r = 0; r < 16 && y + r <= hi; ++r) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v[r], none)) == 0xFFFF) continue;
+        const auto row = static_cast<std::size_t>(y + r);
+        auto* at =
+            reinterpret_cast<__m128i*>(&coverage_[row * across + static_cast<std::size_t>(group)]);
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), v[r]));
+        dirty_[row * words_ + blk / 64] |= bit;
+      }
+    }
+    y_lo_ = std::min(y_lo_, lo), y_hi_ = std::max(y_hi_, hi);
+  }
+  for (; x <= columns_hi_; ++x) {
     auto& rows = column_rows_[static_cast<std::size_t>(x)];
     if (rows.hi < rows.lo) continue;
     uint8_t* cells = &columns_[static_cast<std::size_t>(x) * column_apart_];
     const auto blk = static_cast<std::size_t>(x) / block;
     const uint64_t bit = uint64_t{1} << (blk % 64);
-    const auto across = static_cast<std::size_t>(width_);
     uint8_t* cell =
         &coverage_[static_cast<std::size_t>(rows.lo) * across + static_cast<std::size_t>(x)];
     uint64_t* mark = &dirty_[static_cast<std::size_t>(rows.lo) * words_ + blk / 64];
@@ -68,9 +121,8 @@ void rasterizer::merge_columns() {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + y));
       uint8_t got[16];
       _mm_storeu_si128(reinterpret_cast<__m128i*>(got), v);
-      auto held = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) &
-                                        0xFFFF);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + y), _mm_setzero_si128());
+      auto held = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, none)) & 0xFFFF);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + y), none);
       for (; held; held &= held - 1) {
         const auto k = static_cast<std::size_t>(std::countr_zero(held));
         uint8_t& c = cell[k * across];
@@ -183,10 +235,20 @@ void rasterizer::stroke(canvas& c, const clip_box& clip, const fpoint* points,
   for (std::size_t k = 0; k < polylines; ++k) total += counts[k];
   dense_ = total >= 2 * static_cast<std::size_t>(clip_.right - clip_.left);
   const double half = width / 2;
-  for (std::size_t k = 0; k < polylines; ++k) {
-    for (std::size_t i = 1; i < counts[k]; ++i) segment(points[i - 1], points[i], half);
-    points += counts[k];
+  auto segments = [&] {
+    const fpoint* p = points;
+    for (std::size_t k = 0; k < polylines; ++k) {
+      for (std::size_t i = 1; i < counts[k]; ++i) segment(p[i - 1], p[i], half);
+      p += counts[k];
+    }
+  };
+  if (dense_) {
+    pass_ = stroke_pass::upright;
+    segments();
+    pass_ = stroke_pass::leaning;
   }
+  segments();
+  pass_ = stroke_pass::all;
   merge_columns();
   blend(c, color);
 }

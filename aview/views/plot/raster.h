@@ -71,6 +71,10 @@ class rasterizer {
     int lo = 1 << 30, hi = -1;
   };
   bool dense_ = false;  // this stroke's steep segments go to columns_
+  // A dense stroke is drawn in two passes: the segments but those steep and leaning (whose
+  // distance changes a level within sixteen rows), then those.
+  enum class stroke_pass { all, upright, leaning };
+  stroke_pass pass_ = stroke_pass::all;
   std::vector<uint8_t> columns_;
   std::size_t column_apart_ = 0;
   std::vector<row_span> column_rows_;

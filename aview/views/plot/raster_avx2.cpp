@@ -2,6 +2,7 @@
 // AVX2 and without FMA: every operation is the one the SSE2 loop does, so the bits match.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "aview/views/plot/raster_columns.h"
@@ -14,8 +15,7 @@ void measure_column_avx2(const column_job& j) {
                 zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1),
                 vouter = _mm256_set1_pd(j.outer), vinner2 = _mm256_set1_pd(j.inner2),
                 v255 = _mm256_set1_pd(255), vhalf = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4),
-                eight = _mm256_set1_pd(8), cx = _mm256_set1_pd(j.cx),
-                cx_term = _mm256_set1_pd(j.cx_term);
+                cx = _mm256_set1_pd(j.cx), cx_term = _mm256_set1_pd(j.cx_term);
   auto bytes_of = [&](__m256d cy) {
     const __m256d cy_term = _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdy);
     __m256d t = _mm256_mul_pd(_mm256_add_pd(cx_term, cy_term), vinv);
@@ -31,24 +31,24 @@ void measure_column_avx2(const column_job& j) {
   };
   // Eight rows a step, in two independent halves; the cells past r1 (the column has room for
   // them) are raised by nothing.
-  __m256d cy = _mm256_set_pd(j.r0 + 3.5, j.r0 + 2.5, j.r0 + 1.5, j.r0 + 0.5);
-  for (int y = j.r0; y <= j.r1; y += 8) {
+  const __m256d rows = _mm256_set_pd(3.5, 2.5, 1.5, 0.5);
+  raise_column(j, 8, [&](int y) {
+    const int left = j.r1 - y;
+    const __m256d cy = _mm256_add_pd(_mm256_set1_pd(y), rows);
     const __m128i lo = bytes_of(cy), hi = bytes_of(_mm256_add_pd(cy, four));
-    cy = _mm256_add_pd(cy, eight);
     const __m128i words = _mm_packs_epi32(lo, hi);
     __m128i cells = _mm_packus_epi16(words, words);
-    const int left = j.r1 - y;
     if (left < 7)
       cells = _mm_and_si128(
           cells, _mm_cvtsi64_si128(static_cast<long long>((uint64_t{1} << (8 * (left + 1))) - 1)));
     if (j.mark) {
       raise_rows(j, y, 8, static_cast<uint64_t>(_mm_cvtsi128_si64(cells)));
-      continue;
+      return;
     }
     uint8_t* at = j.cell + (y - j.r0);
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_max_epu8(old, cells));
-  }
+  });
 }
 
 }  // namespace aview::plot

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+#include <emmintrin.h>
 
 namespace aview::plot {
 
@@ -23,6 +26,12 @@ struct column_job {
   double cx = 0, cx_term = 0;  // the column's centre, (cx - ax) * dx
   double ax = 0, ay = 0, dx = 0, dy = 0, inv_len2 = 0;
   double outer = 0, inner2 = 0;
+  // With `bounded` set (the ends within 2^20 of the origin), eight rows at a time are first
+  // bounded (row_bounds): rows the segment gives one value alike are raised to it without a
+  // measure, and rows that hold as much already are passed over. cross = (cx - ax) dy, the
+  // column's term of the distance to the line; inv_len = 1 / |b - a|.
+  bool bounded = false;
+  double cross = 0, inv_len = 0;
 };
 
 void measure_column_sse2(const column_job& j);
@@ -39,6 +48,129 @@ inline void raise_rows(const column_job& j, int y, int count, uint64_t cells) {
     j.cell[cell] = std::max(j.cell[cell], static_cast<uint8_t>(cells));
     j.mark[mark] |= j.bit;
     cell += j.cells_apart, mark += j.marks_apart;
+  }
+}
+
+// The least and the most coverage that rows y .. y + n - 1 of the column get from the segment,
+// as the measure rounds it: the measure is within 2^-28 of a pixel of the true distance while
+// the ends lie within 2^20 of the origin, and the bounds are taken 2^-20 of a pixel wider and
+// 2^-12 of a level apart, so that a distance near the boundary of two levels gives two. The
+// distance to the segment is never less than to its line, |s| (which is linear down the
+// column), and where the nearest point of all the rows is inside the segment it is |s|. Equal
+// bounds are the value of each row; a segment down the interior of a column gives equal ones
+// for as long as its distance stays within one level.
+struct level_range {
+  int lo = 0, hi = 255;
+};
+inline level_range row_bounds(const column_job& j, int y, int n) {
+  constexpr double wider = 0x1p-20, apart = 0x1p-12, inside_t = 0x1p-30;
+  const double c0 = y + 0.5, c1 = y + n - 0.5;
+  const double s0 = (j.cross - (c0 - j.ay) * j.dx) * j.inv_len,
+               s1 = (j.cross - (c1 - j.ay) * j.dx) * j.inv_len;
+  const double a0 = std::abs(s0), a1 = std::abs(s1);
+  const double nearest = (s0 < 0) != (s1 < 0) ? 0 : std::min(a0, a1);
+  auto level = [&](double distance, double nudge) {
+    const double v = std::floor((j.outer - distance) * 255 + 0.5 + nudge);
+    return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v);
+  };
+  level_range r;
+  // A pen under a pixel wide covers fully only a centre on its line.
+  r.hi = nearest - wider <= 0 && j.inner2 == 0 ? 255 : level(nearest - wider, apart);
+  const double t0 = (j.cx_term + (c0 - j.ay) * j.dy) * j.inv_len2,
+               t1 = (j.cx_term + (c1 - j.ay) * j.dy) * j.inv_len2;
+  if (t0 >= inside_t && t0 <= 1 - inside_t && t1 >= inside_t && t1 <= 1 - inside_t)
+    r.lo = level(std::max(a0, a1) + wider, -apart);
+  return r;
+}
+
+// Whether rows y .. y + n - 1 (n from 1 to 32) of the column's own cells all hold `level`
+// or more. Reads up to fifteen cells past the last (the column has room for them).
+inline bool held_at_least(const column_job& j, int y, int n, int level) {
+  const __m128i most = _mm_set1_epi8(static_cast<char>(level));
+  const uint8_t* at = j.cell + (y - j.r0);
+  for (int k = 0; k < n; k += 16, at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto full = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, most), v)));
+    if (n - k < 16) full |= ~((1u << (n - k)) - 1);
+    if ((full & 0xFFFF) != 0xFFFF) return false;
+  }
+  return true;
+}
+
+// Rows y .. e raised to `level`, sixteen at a time.
+inline void raise_span(const column_job& j, int y, int e, int level) {
+  if (j.mark) {
+    const uint64_t all = uint64_t{0x0101010101010101} * static_cast<unsigned>(level);
+    for (; y <= e; y += 8) raise_rows(j, y, std::min(8, e - y + 1), all);
+    return;
+  }
+  const __m128i v = _mm_set1_epi8(static_cast<char>(level));
+  for (uint8_t* at = j.cell + (y - j.r0); y <= e; y += 16, at += 16) {
+    __m128i raise = v;
+    if (e - y < 15) {
+      alignas(16) uint8_t rows[16] = {};
+      std::fill(rows, rows + (e - y + 1), static_cast<uint8_t>(level));
+      raise = _mm_load_si128(reinterpret_cast<const __m128i*>(rows));
+    }
+    __m128i* cells = reinterpret_cast<__m128i*>(at);
+    _mm_storeu_si128(cells, _mm_max_epu8(_mm_loadu_si128(cells), raise));
+  }
+}
+
+// The column, rows r0 .. r1, by `measure(y)` (rows y .. y + step - 1, none past r1 raised) or
+// by bounds, 32 rows at a time: rows whose cells hold what the segment can give them already
+// are passed over (most of a dense stroke's, once its upright segments are drawn), and rows it
+// gives one value alike are raised to it; down the middle of a long segment nearly upright,
+// whose distance changes slowly from row to row, that is all of them at once.
+template <class Measure>
+inline void raise_column(const column_job& j, int step, Measure&& measure) {
+  int y = j.r0;
+  if (!j.bounded) {
+    for (; y <= j.r1; y += step) measure(y);
+    return;
+  }
+  if (j.r1 - j.r0 >= 32 && std::abs(j.dx) * j.inv_len * 255 * 16 <= 1) {
+    // The rows whose centres lie well inside the segment's span, as t says (row_bounds checks
+    // it again); the rows before and after are measured.
+    const double lo_t = 0x1p-20, hi_t = 1 - 0x1p-20;
+    double from = j.ay + (lo_t / j.inv_len2 - j.cx_term) / j.dy,
+           to = j.ay + (hi_t / j.inv_len2 - j.cx_term) / j.dy;
+    if (from > to) std::swap(from, to);
+    const double first = std::max(from - 0.5 + 1, static_cast<double>(j.r0)),
+                 last = std::min(to - 0.5 - 1, static_cast<double>(j.r1));
+    if (last - first >= 24) {
+      const int a = static_cast<int>(std::ceil(first)), b = static_cast<int>(std::floor(last));
+      const level_range whole = row_bounds(j, a, b - a + 1);
+      if (whole.lo == whole.hi) {
+        for (; y < a; y += step) measure(y);
+        if (whole.lo > 0) raise_span(j, y, b, whole.lo);
+        y = b + 1;
+      }
+    }
+  }
+  for (; y <= j.r1; y += 32) {
+    const int n = std::min(32, j.r1 - y + 1);
+    const level_range r = row_bounds(j, y, n);
+    if (r.hi == 0 || (!j.mark && held_at_least(j, y, n, r.hi))) continue;
+    if (r.lo == r.hi) {
+      raise_span(j, y, y + n - 1, r.lo);
+      continue;
+    }
+    if (r.hi - r.lo > 12) {
+      for (int k = 0; k < n; k += step) measure(y + k);
+      continue;
+    }
+    // Few levels apart: eight rows at a time mostly take one, or are held already.
+    for (int at = y; at < y + n; at += 8) {
+      const int m = std::min(8, y + n - at);
+      const level_range q = row_bounds(j, at, m);
+      if (q.hi == 0 || (!j.mark && held_at_least(j, at, m, q.hi))) continue;
+      if (q.lo == q.hi) {
+        raise_span(j, at, at + m - 1, q.lo);
+        continue;
+      }
+      for (int k = 0; k < m; k += step) measure(at + k);
+    }
   }
 }
 

@@ -109,25 +109,24 @@ void measure_column_sse2(const column_job& j) {
   const capsule_sse2 capsule{_mm_set1_pd(j.ax),    _mm_set1_pd(j.ay),       _mm_set1_pd(j.dx),
                              _mm_set1_pd(j.dy),    _mm_set1_pd(j.inv_len2), _mm_set1_pd(j.outer),
                              _mm_set1_pd(j.inner2)};
-  const __m128d two = _mm_set1_pd(2), four = _mm_set1_pd(4), cx = _mm_set1_pd(j.cx),
-                cx_term = _mm_set1_pd(j.cx_term);
-  // Four rows a step, in two independent pairs; the cells past r1 (the column has room for
-  // them) are raised by nothing.
-  __m128d cy = _mm_set_pd(j.r0 + 1.5, j.r0 + 0.5);
+  const __m128d two = _mm_set1_pd(2), cx = _mm_set1_pd(j.cx), cx_term = _mm_set1_pd(j.cx_term),
+                rows = _mm_set_pd(1.5, 0.5);
   auto bytes_of = [&](__m128d at) {
     const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(at, capsule.ay), capsule.dy);
     return coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, at);
   };
-  for (int y = j.r0; y <= j.r1; y += 4) {
+  // Four rows a step, in two independent pairs; the cells past r1 (the column has room for
+  // them) are raised by nothing.
+  auto measure = [&](int y) {
+    const __m128d cy = _mm_add_pd(_mm_set1_pd(y), rows);
     const __m128i lo = bytes_of(cy), hi = bytes_of(_mm_add_pd(cy, two));
-    cy = _mm_add_pd(cy, four);
     const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
     auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     const int left = j.r1 - y;
     if (left < 3) cells &= (uint32_t{1} << (8 * (left + 1))) - 1;
     if (j.mark) {
       raise_rows(j, y, 4, cells);
-      continue;
+      return;
     }
     uint8_t* at = j.cell + (y - j.r0);
     uint32_t old = 0;
@@ -135,7 +134,8 @@ void measure_column_sse2(const column_job& j) {
     old = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_max_epu8(
         _mm_cvtsi32_si128(static_cast<int>(old)), _mm_cvtsi32_si128(static_cast<int>(cells)))));
     std::memcpy(at, &old, 4);
-  }
+  };
+  raise_column(j, 4, measure);
 }
 
 namespace {
@@ -190,7 +190,7 @@ bool rows_below(const uint8_t* column, int most, int& r0, int& r1) {
 __attribute__((noinline)) void rasterizer::columns(fpoint a, fpoint b, double half) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len2 = dx * dx + dy * dy;
-  const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
+  const double inv_len2 = len2 > 0 ? 1 / len2 : 0, inv_len = len2 > 0 ? 1 / std::sqrt(len2) : 0;
   const double outer = half + 0.5, inner = std::max(0.0, half - 0.5);
   const double slack = 1.0 / 64, band = outer + slack;
   const __m128d band_off = _mm_set_pd(0.5 + band, 0.5 - band), vax = _mm_set1_pd(a.x),
@@ -247,6 +247,8 @@ __attribute__((noinline)) void rasterizer::columns(fpoint a, fpoint b, double ha
     job.cx = x + 0.5, job.cx_term = (job.cx - a.x) * dx;
     job.ax = a.x, job.ay = a.y, job.dx = dx, job.dy = dy, job.inv_len2 = inv_len2;
     job.outer = outer, job.inner2 = inner * inner;
+    job.bounded = near && len2 > 0;
+    job.cross = (job.cx - a.x) * dy, job.inv_len = inv_len;
 #if defined(AVIEW_RASTER_WIDE)
     if (wide_) {
       measure_column_avx2(job);
@@ -278,9 +280,14 @@ void rasterizer::segment(fpoint a, fpoint b, double half) {
   // the column bounds below would be NaN.
   if (!std::isfinite(dx) || !std::isfinite(dy)) return;
   if (std::abs(dy) > std::abs(dx)) {
-    columns(a, b, half);
+    // A dense stroke's leaning segments after its upright ones (the coverage is a maximum,
+    // taken in any order): rows these fill already need no measure of the others.
+    const bool leaning = dx * dx * (255.0 * 255 * 16 * 16) > dx * dx + dy * dy;
+    if (pass_ == stroke_pass::all || leaning == (pass_ == stroke_pass::leaning))
+      columns(a, b, half);
     return;
   }
+  if (pass_ == stroke_pass::leaning) return;
   const double len2 = dx * dx + dy * dy;
   const double inv_len2 = len2 > 0 ? 1 / len2 : 0;
   // Coverage falls from 1 at half - 0.5 from the line to 0 at half + 0.5.
