@@ -68,19 +68,20 @@ inline level_range row_bounds(const column_job& j, int y, int n) {
   const double s0 = (j.cross - (c0 - j.ay) * j.dx) * j.inv_len,
                s1 = (j.cross - (c1 - j.ay) * j.dx) * j.inv_len;
   const double a0 = std::abs(s0), a1 = std::abs(s1);
+  // Without branches: the bounds decide most blocks of a dense stroke, unpredictably.
   const double nearest = (s0 < 0) != (s1 < 0) ? 0 : std::min(a0, a1);
   auto level = [&](double distance, double nudge) {
     const double v = std::floor((j.outer - distance) * 255 + 0.5 + nudge);
-    return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v);
+    return static_cast<int>(std::min(std::max(v, 0.0), 255.0));
   };
-  level_range r;
-  // A pen under a pixel wide covers fully only a centre on its line.
-  r.hi = nearest - wider <= 0 && j.inner2 == 0 ? 255 : level(nearest - wider, apart);
   const double t0 = (j.cx_term + (c0 - j.ay) * j.dy) * j.inv_len2,
                t1 = (j.cx_term + (c1 - j.ay) * j.dy) * j.inv_len2;
-  if (t0 >= inside_t && t0 <= 1 - inside_t && t1 >= inside_t && t1 <= 1 - inside_t)
-    r.lo = level(std::max(a0, a1) + wider, -apart);
-  return r;
+  const bool inside =
+      (t0 >= inside_t) & (t0 <= 1 - inside_t) & (t1 >= inside_t) & (t1 <= 1 - inside_t);
+  // A pen under a pixel wide covers fully only a centre on its line.
+  const bool on_line = (nearest - wider <= 0) & (j.inner2 == 0);
+  const int hi = level(nearest - wider, apart), lo = level(std::max(a0, a1) + wider, -apart);
+  return {inside ? lo : 0, on_line ? 255 : hi};
 }
 
 // Whether rows y .. y + n - 1 (n from 1 to 32) of the column's own cells all hold `level`
@@ -156,21 +157,7 @@ inline void raise_column(const column_job& j, int step, Measure&& measure) {
       raise_span(j, y, y + n - 1, r.lo);
       continue;
     }
-    if (r.hi - r.lo > 12) {
-      for (int k = 0; k < n; k += step) measure(y + k);
-      continue;
-    }
-    // Few levels apart: eight rows at a time mostly take one, or are held already.
-    for (int at = y; at < y + n; at += 8) {
-      const int m = std::min(8, y + n - at);
-      const level_range q = row_bounds(j, at, m);
-      if (q.hi == 0 || (!j.mark && held_at_least(j, at, m, q.hi))) continue;
-      if (q.lo == q.hi) {
-        raise_span(j, at, at + m - 1, q.lo);
-        continue;
-      }
-      for (int k = 0; k < m; k += step) measure(at + k);
-    }
+    for (int k = 0; k < n; k += step) measure(y + k);
   }
 }
 

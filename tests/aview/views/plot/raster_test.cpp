@@ -371,5 +371,86 @@ TEST(Raster, SteepColumnsAreThoseOfTheReference) {
   }
 }
 
+// Tall steep segments are raised by bounds where their distance to a column's centres stays
+// within one level: whole runs of rows to one value, or passed over where the cells hold as
+// much. Segments placed so that a column's distance lies a hair either side of the boundary
+// of two levels, upright or leaning by slopes around the one where runs give way to measures,
+// on and beside the centres (thin pens cover a centre on their line fully), long and short,
+// past the canvas's edges; in dense strokes (columns apart, drawn upright ones first) and in
+// sparse ones (straight into the rows), each held to the reference with AVX2 and with SSE2.
+TEST(Raster, TallColumnsAreThoseOfTheReference) {
+  std::mt19937_64 random(20261217);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53;
+  };
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
+  const double widths[] = {0.25, 0.5, 1, 1.5, 1.6, 2, 3};
+  // Across a whole column: the run of one level lasts about 1 / (255 slope) rows.
+  const double slopes[] = {0, 1e-9, 1e-6, 1.0 / 5000, 1.0 / 4080, 1.0 / 3000, 1e-3, 1.0 / 64, 0.3};
+  const double hairs[] = {0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 3e-4};
+  rasterizer wide, narrow;
+  narrow.use_wide(false);
+  const bool on = wide.use_wide(true);
+  reference::reference_rasterizer ref;
+  for (int scene = 0; scene < 120; ++scene) {
+    const int w = 20 + below(120), h = 40 + below(300);
+    image got(w, h), got_narrow(w, h), want(w, h);
+    const clip_box clip = below(3) ? clip_box{0, 0, w, h} : clip_box{3, 5, w - 2, h - 7};
+    const double width = widths[below(7)], half = width / 2;
+    // A distance of a pixel centre to the line at which the level changes, nudged by a hair.
+    auto boundary = [&] {
+      const int level = 1 + below(255);
+      return half + 0.5 - (level - 0.5) / 255 + hairs[below(10)];
+    };
+    const bool dense = below(3) != 0;
+    std::vector<fpoint> points;
+    std::vector<std::size_t> counts;
+    for (int line = 0, lines = 1 + below(3); line < lines; ++line) {
+      const std::size_t begin = points.size();
+      const int from = below(w / 2), to = from + 1 + below(w - from);
+      for (int c = from; c < to; ++c)
+        for (int k = 0, n = dense ? 2 + below(6) : 1; k < n; ++k) {
+          double x = c + 0.5;
+          switch (below(4)) {
+            case 0:
+              x += below(2) ? boundary() : -boundary();
+              break;
+            case 1:
+              x += uniform(-0.5, 0.5);
+              break;
+            case 2:
+              x += hairs[below(10)];
+              break;
+            default:
+              x = c + hairs[below(10)];
+              break;
+          }
+          // Top to bottom and past them, or a stretch of the height; leaning by a slope either
+          // way, which the next point continues from.
+          const double y0 = below(4) ? uniform(-20, h / 3.0) : uniform(0, h);
+          const double y1 = below(4) ? uniform(2 * h / 3.0, h + 20) : uniform(0, h);
+          const double lean = slopes[below(9)] * (below(2) ? 1 : -1);
+          const bool down = below(2) != 0;
+          points.push_back({x, down ? y0 : y1});
+          points.push_back({x + lean * (y1 - y0), down ? y1 : y0});
+        }
+      counts.push_back(points.size() - begin);
+    }
+    const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
+    wide.stroke(got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+    narrow.stroke(got_narrow.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+    ref.stroke(want.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+    for (std::size_t i = 0; i < got.px.size(); ++i) {
+      const auto where = [&] {
+        return "scene " + std::to_string(scene) + (dense ? " dense" : " sparse") + " width " +
+               std::to_string(width) + " pixel " + std::to_string(i % static_cast<std::size_t>(w)) +
+               "," + std::to_string(i / static_cast<std::size_t>(w));
+      };
+      ASSERT_EQ(got.px[i], want.px[i]) << (on ? "AVX2 " : "SSE2 ") << where();
+      ASSERT_EQ(got_narrow.px[i], want.px[i]) << "SSE2 " << where();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace aview::plot
