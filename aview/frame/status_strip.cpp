@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/core/status_text.h"
 #include "aview/frame/messages.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/handles.h"
@@ -20,8 +21,8 @@ constexpr int text_pad = 4;  // at 96 DPI, left of each part's text
 constexpr int extra_height = 8;
 
 struct strip_state {
-  std::vector<int> edges{-1};  // right edge of each part, -1: to the end
-  std::vector<std::wstring> texts{1};
+  std::vector<int> edges{-1};          // right edge of each part, -1: to the end
+  std::vector<std::wstring> texts{1};  // as set, with the marks of pieces to drop
   HFONT font = nullptr;
   int height = 0;  // of the strip for the font, once measured
 };
@@ -62,6 +63,32 @@ RECT part_rect(HWND window, const strip_state& s, std::size_t part) {
   return {left, client.top, std::max(left, right_of(part)), client.bottom};
 }
 
+// Where a part's text goes: left of the next part's line, or of the grip.
+RECT text_area(HWND window, const strip_state& s, std::size_t part) {
+  RECT area = part_rect(window, s, part);
+  if (part + 1 < s.edges.size()) {
+    --area.right;
+  } else if (!parent_maximized(window)) {
+    area.right = std::max(area.left, std::min(area.right, grip_rect(window).left));
+  }
+  area.left += scale(text_pad, window_dpi(window));
+  return area;
+}
+
+// What the part shows in its area, measured as DrawTextW measures it.
+status_fit fit_part(HWND window, HDC dc, const strip_state& s, std::size_t part) {
+  const RECT area = text_area(window, s, part);
+  return fit_status(s.texts[part], area.right - area.left, [dc](std::wstring_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+}
+
+HGDIOBJ font_of(const strip_state& s) {
+  return s.font != nullptr ? s.font : GetStockObject(DEFAULT_GUI_FONT);
+}
+
 void paint(HWND window, const strip_state& s) {
   paint_scope painting(window);
   HDC dc = painting.dc();
@@ -69,27 +96,22 @@ void paint(HWND window, const strip_state& s) {
   GetClientRect(window, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   const int dpi = window_dpi(window);
-  selection font(dc, s.font != nullptr ? s.font : GetStockObject(DEFAULT_GUI_FONT));
+  selection font(dc, font_of(s));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  const bool grip = !parent_maximized(window);
-  const RECT grip_area = grip_rect(window);
   for (std::size_t i = 0; i < s.edges.size(); ++i) {
-    RECT part = part_rect(window, s, i);
     if (i + 1 < s.edges.size()) {
+      const RECT part = part_rect(window, s, i);
       RECT line{part.right - 1, part.top + scale(2, dpi), part.right, part.bottom - scale(2, dpi)};
       FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
-      --part.right;
-    } else if (grip) {
-      part.right = std::max(part.left, std::min(part.right, grip_area.left));
     }
-    part.left += scale(text_pad, dpi);
-    const std::wstring& text = s.texts[i];
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &part,
+    RECT area = text_area(window, s, i);
+    const std::wstring text = fit_part(window, dc, s, i).shown;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
-  if (grip) {
-    RECT area = grip_area;
+  if (!parent_maximized(window)) {
+    RECT area = grip_rect(window);
     DrawFrameControl(dc, &area, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }
@@ -150,11 +172,14 @@ LRESULT CALLBACK strip_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     }
     case SB_SETTEXTW:
       return set_text(window, *s, wparam, reinterpret_cast<const wchar_t*>(lparam));
+    // The words as set, without the marks of the pieces to drop.
     case SB_GETTEXTLENGTHW:
-      return LOWORD(wparam) < s->texts.size() ? MAKELONG(s->texts[LOWORD(wparam)].size(), 0) : 0;
+      return LOWORD(wparam) < s->texts.size()
+                 ? MAKELONG(status_words(s->texts[LOWORD(wparam)]).size(), 0)
+                 : 0;
     case SB_GETTEXTW: {
       if (LOWORD(wparam) >= s->texts.size()) return 0;
-      const std::wstring& text = s->texts[LOWORD(wparam)];
+      const std::wstring text = status_words(s->texts[LOWORD(wparam)]);
       // As the common control: the caller's buffer holds the length it asked for, and more.
       if (lparam != 0)
         std::memcpy(reinterpret_cast<wchar_t*>(lparam), text.c_str(),
@@ -208,6 +233,19 @@ void fit_status_strip(HWND strip) {
   MapWindowPoints(nullptr, GetParent(strip), reinterpret_cast<POINT*>(&now), 2);
   if (now.left != 0 || now.top != top || now.right != client.right || now.bottom != client.bottom)
     MoveWindow(strip, 0, top, client.right, client.bottom - top, TRUE);
+}
+
+status_fit shown_status(HWND strip, int part) {
+  strip_state* s = state_of(strip);
+  if (s == nullptr || part < 0 || static_cast<std::size_t>(part) >= s->texts.size()) return {};
+  HDC dc = GetDC(strip);
+  status_fit fit;
+  {
+    selection font(dc, font_of(*s));
+    fit = fit_part(strip, dc, *s, static_cast<std::size_t>(part));
+  }
+  ReleaseDC(strip, dc);
+  return fit;
 }
 
 }  // namespace aview

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -93,6 +95,41 @@ inline std::vector<std::string> group_paths(const std::string& svg, const std::s
     paths.push_back(svg.substr(path, svg.find("/>", path) - path));
   }
   return paths;
+}
+
+// The tooltip of the plot window that shows the runs' values, or null.
+inline HWND readout_tip(HWND plot) {
+  struct search {
+    HWND plot, found;
+  } wanted{plot, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM p) CALLBACK -> BOOL {
+        auto* s = reinterpret_cast<search*>(p);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s->plot;
+        tool.uId = 1;
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 &&
+            SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+          s->found = window;
+        return s->found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&wanted));
+  return wanted.found;
+}
+
+inline std::wstring tip_text(HWND tip, HWND plot) {
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = plot;
+  tool.uId = 1;
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
 }
 
 }  // namespace aview_test

@@ -259,13 +259,15 @@ TEST(ReferenceFormula, EveryRunHasItsLargestErrorAndItsErrorCurve) {
   std::swprintf(expected, 64, L"previous: %g", -0.25 * column);
   EXPECT_NE(status.find(expected), std::wstring::npos) << status << "\nwanted " << expected;
 
-  // On the log axis the table on show's errors are all exact zeros: left out and counted.
+  // On the log axis the table on show's errors are all exact zeros: left out and counted,
+  // after the readout.
   command(viewer, aview::cmd_y_log);
   EXPECT_TRUE(item(viewer, aview::cmd_y_log).checked);
   status = hover_status(viewer);
-  EXPECT_EQ(
-      status.rfind(L"max |error| 0 at x = 1      Log axis: 1000 values \u2264 0 left out.", 0), 0u)
-      << status;
+  EXPECT_EQ(status.rfind(L"max |error| 0 at x = 1      x = ", 0), 0u) << status;
+  const std::size_t note = status.find(L"   Log axis: 1000 values \u2264 0 left out.");
+  ASSERT_NE(note, std::wstring::npos) << status;
+  EXPECT_GT(note, status.find(L"   y = ")) << status;
 }
 
 }  // namespace

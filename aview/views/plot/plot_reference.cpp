@@ -194,8 +194,7 @@ largest_error current_largest(const plot_window_state& s) {
 
 std::wstring error_status_prefix(const plot_window_state& s) {
   if (!showing_errors(s)) return {};
-  const std::wstring text = largest_error_status(current_largest(s));
-  return text.empty() ? text : text + L"      ";
+  return largest_error_status(current_largest(s));
 }
 
 std::string error_csv(const plot_window_state& s) {

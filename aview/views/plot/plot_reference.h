@@ -59,7 +59,8 @@ void add_run_numbers(const plot_window_state& s, render_input& in);
 // The largest error of the table on show over its curves (the first curve on a tie), or
 // none without a formula.
 largest_error current_largest(const plot_window_state& s);
-// Before the hover readout in the error view: "max |error| 1.91563 at x = ...   ".
+// Before the hover readout in the error view: "max |error| 1.91563 at x = -4.6997"; empty
+// elsewhere.
 std::wstring error_status_prefix(const plot_window_state& s);
 // The error view's table as CSV (error_csv.h); empty without a formula or data.
 std::string error_csv(const plot_window_state& s);
