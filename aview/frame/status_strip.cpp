@@ -20,11 +20,20 @@ constexpr int max_parts = 16;
 constexpr int text_pad = 4;  // at 96 DPI, left of each part's text
 constexpr int extra_height = 8;
 
+// What a part showed at a width, until its text or the font changes.
+struct part_fit {
+  int room = -1;  // -1: not measured
+  status_fit fit;
+};
+
 struct strip_state {
   std::vector<int> edges{-1};          // right edge of each part, -1: to the end
   std::vector<std::wstring> texts{1};  // as set, with the marks of pieces to drop
+  std::vector<part_fit> fits{1};
   HFONT font = nullptr;
   int height = 0;  // of the strip for the font, once measured
+  // Texts are measured here, the font selected: no window DC is taken for each new text.
+  memory_dc measuring{nullptr};
 };
 
 strip_state* state_of(HWND window) {
@@ -75,21 +84,28 @@ RECT text_area(HWND window, const strip_state& s, std::size_t part) {
   return area;
 }
 
-// What the part shows in its area, measured as DrawTextW measures it.
-status_fit fit_part(HWND window, HDC dc, const strip_state& s, std::size_t part) {
-  const RECT area = text_area(window, s, part);
-  return fit_status(s.texts[part], area.right - area.left, [dc](std::wstring_view text) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-    return static_cast<int>(size.cx);
-  });
-}
-
 HGDIOBJ font_of(const strip_state& s) {
   return s.font != nullptr ? s.font : GetStockObject(DEFAULT_GUI_FONT);
 }
 
-void paint(HWND window, const strip_state& s) {
+// What the part shows in its area, measured as DrawTextW measures it.
+const status_fit& fit_part(HWND window, strip_state& s, std::size_t part) {
+  const RECT area = text_area(window, s, part);
+  const int room = std::max<int>(0, area.right - area.left);
+  part_fit& kept = s.fits[part];
+  if (kept.room == room) return kept.fit;
+  HDC dc = s.measuring.get();
+  const selection font(dc, font_of(s));
+  kept.fit = fit_status(s.texts[part], room, [dc](std::wstring_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+  kept.room = room;
+  return kept.fit;
+}
+
+void paint(HWND window, strip_state& s) {
   paint_scope painting(window);
   HDC dc = painting.dc();
   RECT client;
@@ -106,7 +122,7 @@ void paint(HWND window, const strip_state& s) {
       FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
     }
     RECT area = text_area(window, s, i);
-    const std::wstring text = fit_part(window, dc, s, i).shown;
+    const std::wstring& text = fit_part(window, s, i).shown;
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
@@ -122,6 +138,7 @@ LRESULT set_text(HWND window, strip_state& s, WPARAM wparam, const wchar_t* text
   const std::wstring now = text != nullptr ? text : L"";
   if (now == s.texts[part]) return TRUE;  // told again: nothing to draw
   s.texts[part] = now;
+  s.fits[part] = {};
   const RECT area = part_rect(window, s, part);
   InvalidateRect(window, &area, FALSE);
   return TRUE;
@@ -131,6 +148,7 @@ LRESULT set_parts(HWND window, strip_state& s, WPARAM count, const int* edges) {
   if (count < 1 || count > max_parts || edges == nullptr) return FALSE;
   s.edges.assign(edges, edges + count);
   s.texts.resize(count);
+  s.fits.assign(count, {});
   InvalidateRect(window, nullptr, FALSE);
   return TRUE;
 }
@@ -158,6 +176,7 @@ LRESULT CALLBACK strip_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wparam);
       s->height = 0;
+      s->fits.assign(s->fits.size(), {});
       if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_GETFONT:
@@ -238,14 +257,7 @@ void fit_status_strip(HWND strip) {
 status_fit shown_status(HWND strip, int part) {
   strip_state* s = state_of(strip);
   if (s == nullptr || part < 0 || static_cast<std::size_t>(part) >= s->texts.size()) return {};
-  HDC dc = GetDC(strip);
-  status_fit fit;
-  {
-    selection font(dc, font_of(*s));
-    fit = fit_part(strip, dc, *s, static_cast<std::size_t>(part));
-  }
-  ReleaseDC(strip, dc);
-  return fit;
+  return fit_part(strip, *s, static_cast<std::size_t>(part));
 }
 
 }  // namespace aview
