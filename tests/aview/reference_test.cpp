@@ -73,6 +73,17 @@ HWND note_of(HWND viewer) {
   return FindWindowExW(shown_plot(viewer), nullptr, L"Static", nullptr);
 }
 
+// Types `text` into the formula box, as the user would, and presses Enter; false when no box
+// opened or it stayed open.
+bool enter_formula(HWND viewer, const wchar_t* text) {
+  command(viewer, aview::cmd_reference_formula);
+  HWND box = box_of(viewer);
+  if (box == nullptr) return false;
+  SetWindowTextW(box, text);
+  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  return pump_until([&] { return !IsWindow(box); });
+}
+
 // The largest |0.5 j - 1/(1+j^2)| of the held table is at its last column.
 constexpr wchar_t largest_of_table[] = L"max |error| 500 at x = 1000";
 
@@ -200,12 +211,7 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     EXPECT_EQ(hover_status(viewer).rfind(largest_of_table, 0), 0u) << hover_status(viewer);
 
     // An empty text removes the formula, and the error view with it.
-    command(viewer, aview::cmd_reference_formula);
-    HWND box = box_of(viewer);
-    ASSERT_NE(box, nullptr);
-    SetWindowTextW(box, L"");
-    PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-    ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(enter_formula(viewer, L""));
     EXPECT_EQ(item(viewer, aview::cmd_error_view), (menu_item{false, false}));
     EXPECT_EQ(hover_status(viewer).find(L"max |error|"), std::wstring::npos);
   }
@@ -228,12 +234,7 @@ TEST(ReferenceFormula, EveryRunHasItsLargestErrorAndItsErrorCurve) {
   ASSERT_NE(viewer, nullptr);
   command(viewer, aview::cmd_view_vector);
   command(viewer, aview::cmd_compare);
-  command(viewer, aview::cmd_reference_formula);
-  HWND box = box_of(viewer);
-  ASSERT_NE(box, nullptr);
-  SetWindowTextW(box, L"x/2");
-  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-  ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
+  ASSERT_TRUE(enter_formula(viewer, L"x/2"));
 
   // No error anywhere on the table on show: the first point of equal ones. The earlier run's
   // largest, a quarter of the last column, is at its end.
@@ -287,12 +288,7 @@ TEST(ReferenceFormula, EachCurveOfATableAloneHasItsLargestError) {
     HWND viewer = only_viewer();
     ASSERT_NE(viewer, nullptr);
     command(viewer, aview::cmd_view_vector);
-    command(viewer, aview::cmd_reference_formula);
-    HWND box = box_of(viewer);
-    ASSERT_NE(box, nullptr);
-    SetWindowTextW(box, L"x");
-    PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-    ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(enter_formula(viewer, L"x"));
 
     const aview::plot::plot_legend legend = legend_of(viewer);
     ASSERT_EQ(legend.lines, static_cast<int>(t.curve_lines) + 1);
