@@ -16,6 +16,7 @@
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
+#include "tests/support/gui_wait.h"
 
 namespace aview_test {
 
@@ -95,6 +96,22 @@ inline std::vector<std::string> group_paths(const std::string& svg, const std::s
     paths.push_back(svg.substr(path, svg.find("/>", path) - path));
   }
   return paths;
+}
+
+// The reference formula's box over the plot on show, or null.
+inline HWND formula_box(HWND viewer) {
+  return FindWindowExW(shown_plot(viewer), nullptr, L"Edit", nullptr);
+}
+
+// Types `text` into the formula box, as the user would, and presses Enter; false when no box
+// opened or it stayed open.
+inline bool enter_formula(HWND viewer, const wchar_t* text) {
+  command(viewer, aview::cmd_reference_formula);
+  HWND box = formula_box(viewer);
+  if (box == nullptr) return false;
+  SetWindowTextW(box, text);
+  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  return test_support::pump_until([&] { return !IsWindow(box); });
 }
 
 // The tooltip of the plot window that shows the runs' values, or null.

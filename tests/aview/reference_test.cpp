@@ -25,6 +25,8 @@
 namespace {
 
 using aview_test::command;
+using aview_test::enter_formula;
+using aview_test::formula_box;
 using aview_test::held_table;
 using aview_test::legend_of;
 using aview_test::only_viewer;
@@ -65,23 +67,9 @@ std::wstring text_of(HWND window) {
   return text;
 }
 
-// The formula box's edit control and the note under it.
-HWND box_of(HWND viewer) {
-  return FindWindowExW(shown_plot(viewer), nullptr, L"Edit", nullptr);
-}
+// The note under the formula box.
 HWND note_of(HWND viewer) {
   return FindWindowExW(shown_plot(viewer), nullptr, L"Static", nullptr);
-}
-
-// Types `text` into the formula box, as the user would, and presses Enter; false when no box
-// opened or it stayed open.
-bool enter_formula(HWND viewer, const wchar_t* text) {
-  command(viewer, aview::cmd_reference_formula);
-  HWND box = box_of(viewer);
-  if (box == nullptr) return false;
-  SetWindowTextW(box, text);
-  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-  return pump_until([&] { return !IsWindow(box); });
 }
 
 // The largest |0.5 j - 1/(1+j^2)| of the held table is at its last column.
@@ -108,7 +96,7 @@ TEST(ReferenceFormula, CommandsOnlyWhereThereIsAnX) {
   // The Graph view opens no box.
   command(viewer, aview::cmd_view_graph);
   command(viewer, aview::cmd_reference_formula);
-  EXPECT_EQ(box_of(viewer), nullptr);
+  EXPECT_EQ(formula_box(viewer), nullptr);
 }
 
 TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
@@ -122,8 +110,8 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     HWND plot = shown_plot(viewer);
     // F, as the user presses it over the plot.
     PostMessageW(plot, WM_KEYDOWN, 'F', 1);
-    ASSERT_TRUE(pump_until([&] { return box_of(viewer) != nullptr; })) << "F opens the box";
-    HWND box = box_of(viewer);
+    ASSERT_TRUE(pump_until([&] { return formula_box(viewer) != nullptr; })) << "F opens the box";
+    HWND box = formula_box(viewer);
     EXPECT_EQ(GetFocus(), box);
     EXPECT_EQ(text_of(box), L"");
     RECT inside{}, client{};
@@ -185,7 +173,7 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
 
     // Esc keeps the formula as it was, whatever was typed.
     command(viewer, aview::cmd_reference_formula);
-    box = box_of(viewer);
+    box = formula_box(viewer);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(text_of(box), L"1/(1+x^2)") << "the box starts with the formula";
     DWORD start = 0, end = 0;

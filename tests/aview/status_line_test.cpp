@@ -6,14 +6,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
-#include <vector>
 
 #include "aview/frame/messages.h"
 #include "aview/probe.h"
 #include "tests/aview/held_table.h"
 #include "tests/aview/plot_probe.h"
-#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -87,15 +86,6 @@ bool has_droppable(const std::wstring& text) {
   return false;
 }
 
-void set_formula(HWND viewer, const wchar_t* formula) {
-  command(viewer, aview::cmd_reference_formula);
-  HWND box = FindWindowExW(shown_plot(viewer), nullptr, L"Edit", nullptr);
-  ASSERT_NE(box, nullptr);
-  SetWindowTextW(box, formula);
-  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-  ASSERT_TRUE(test_support::pump_until([&] { return !IsWindow(box); }));
-}
-
 enum class set_up { log_axis, error_view, compared };
 
 TEST(StatusLine, ValuesFirstThenWholeNotesAndHintsAtEveryWidth) {
@@ -125,7 +115,8 @@ TEST(StatusLine, ValuesFirstThenWholeNotesAndHintsAtEveryWidth) {
     ASSERT_NE(viewer, nullptr);
     command(viewer, aview::cmd_view_vector);
     if (c.how == set_up::error_view) {
-      set_formula(viewer, L"x/2");  // exact at the first 500 columns: left out of the log axis
+      // Exact at the first 500 columns: left out of the log axis.
+      ASSERT_TRUE(enter_formula(viewer, L"x/2"));
       command(viewer, aview::cmd_error_view);
     }
     if (c.how == set_up::compared) command(viewer, aview::cmd_compare);
@@ -190,12 +181,11 @@ TEST(StatusLine, ValuesFirstThenWholeNotesAndHintsAtEveryWidth) {
         cut = cut || line.cut;
       }
       EXPECT_TRUE(all) << "everything shown in a wide window";
-      if (!inside) {
-        EXPECT_TRUE(some) << "some hints dropped and others shown";
-      }
       if (inside) {
         EXPECT_TRUE(values_only) << "the values alone, whole, at some width";
         EXPECT_TRUE(cut) << "even the values cut in the narrowest window";
+      } else {
+        EXPECT_TRUE(some) << "some hints dropped and others shown";
       }
     }
   }
