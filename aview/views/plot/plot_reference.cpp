@@ -161,7 +161,8 @@ void add_reference_input(const plot_window_state& s, render_input& in) {
   if (in.legend.empty()) {
     // Alone: a line for each curve of the table on show, with its largest error.
     const error_cache::entry& e = s.reference.errors.of(current_key(s), s.series, *s.reference.f);
-    for (std::size_t k = 0; k < s.series.curves.size() && k < e.largest.size(); ++k) {
+    const std::size_t lines = std::min({s.series.curves.size(), e.largest.size(), max_curve_lines});
+    for (std::size_t k = 0; k < lines; ++k) {
       std::wstring note = L"row " + std::to_wstring(s.series.curves[k].row);
       const std::wstring numbers = largest_error_text(e.largest[k]);
       if (!numbers.empty()) note += L"   " + numbers;

@@ -118,7 +118,7 @@ struct plot_legend_line {
 };
 struct plot_legend {
   int lines = 0;
-  plot_legend_line line[12];
+  plot_legend_line line[24];
 };
 void get_plot_legend(HWND plot, plot_legend& legend);
 
