@@ -183,9 +183,10 @@ bool error_cache::follow_written(const error_key& now, const plot_series& s, con
                             [&](const entry& e) { return e.key.source == now.source; });
   if (found == entries_.end()) return false;
   entry& e = *found;
+  if (e.formula != f.text()) return false;
   if (e.key == now) return true;
-  if (e.formula != f.text() || e.key.data != now.data || e.key.points != now.points ||
-      e.key.revision < data.written_since || !same_shape(e.errors, s))
+  if (e.key.data != now.data || e.key.points != now.points || e.key.revision < data.written_since ||
+      !same_shape(e.errors, s))
     return false;
   const std::vector<point_range> written = columns_written(data);
   const std::size_t n = s.points();
