@@ -141,6 +141,11 @@ const plot_series& shown_earlier(const plot_window_state& s, std::size_t i, y_sc
   return s.reference.errors.shown(earlier_key(s, i), *s.earlier_series[i], *s.reference.f, scale);
 }
 
+void follow_written_errors(plot_window_state& s) {
+  if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return;
+  s.reference.errors.follow_written(current_key(s), s.series, *s.reference.f, *s.data);
+}
+
 bool log_possible(const plot_window_state& s) {
   return s.profile.any_positive || (showing_errors(s) && s.profile.any_negative);
 }

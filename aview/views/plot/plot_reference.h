@@ -48,6 +48,9 @@ void end_formula_box(plot_window_state& s, bool keep);
 // earlier_series: the data, or in the error view its errors on the axis `scale`.
 const plot_series& shown_series(const plot_window_state& s, y_scale scale);
 const plot_series& shown_earlier(const plot_window_state& s, std::size_t index, y_scale scale);
+// The table on show was written in place and its series followed the elements written
+// (follow_written): its errors follow them too, where they can.
+void follow_written_errors(plot_window_state& s);
 // Whether a log axis has anything to show: some y > 0, or in the error view some error that
 // is not zero (the log axis draws their sizes).
 bool log_possible(const plot_window_state& s);

@@ -236,10 +236,12 @@ void set_data(plot_window_state& s, const array_snapshot* data, plot_mode mode) 
       (data->revision > s.revision
            ? follow_written(s.series, *data, data->written)
            : s.series.in_place_from != nullptr && !lost_in_place(s.series, *data));
+  const bool written = followed && data->revision > s.revision;
   s.data = data;
   s.mode = mode;
   s.revision = data ? data->revision : 0;
   if (!followed) s.series = data ? make_series(*data, mode, true) : plot_series{};
+  if (written) follow_written_errors(s);
   s.title = data ? visible_name(data->name) : std::wstring();
   s.cache.forget_lines();
   if (build_earlier(s)) ++s.behind_key;
