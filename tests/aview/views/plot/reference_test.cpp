@@ -25,6 +25,7 @@
 #include "aview/views/plot/error_series.h"
 #include "aview/views/plot/reference_curve.h"
 #include "aview/views/plot/series_index.h"
+#include "tests/aview/views/plot/same_series.h"
 
 namespace aview::plot {
 namespace {
@@ -386,10 +387,6 @@ array_snapshot written_table(int32_t rows) {
   return a;
 }
 
-bool bits(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
 // Everything the window asks of a series: the fits and the census, and every pyramid.
 void use_index(const plot_series& s) {
   const axis_transform linear, log{y_scale::log, 1};
@@ -413,28 +410,17 @@ void expect_same_pyramid(const min_max_pyramid& u, const min_max_pyramid& v) {
 void expect_same_series(const plot_series& got, const plot_series& want) {
   ASSERT_EQ(got.points(), want.points());
   ASSERT_EQ(got.curves.size(), want.curves.size());
-  for (std::size_t p = 0; p < want.points(); ++p) ASSERT_TRUE(bits(got.x[p], want.x[p])) << p;
+  for (std::size_t p = 0; p < want.points(); ++p) ASSERT_TRUE(same_bits(got.x[p], want.x[p])) << p;
   for (std::size_t k = 0; k < want.curves.size(); ++k)
     for (std::size_t p = 0; p < want.points(); ++p)
-      ASSERT_TRUE(bits(got.curves[k].y[p], want.curves[k].y[p])) << k << " " << p;
+      ASSERT_TRUE(same_bits(got.curves[k].y[p], want.curves[k].y[p])) << k << " " << p;
   const series_index &i = index_of(got), &j = index_of(want);
   ASSERT_EQ(i.x_rising, j.x_rising);
   if (!i.x_rising) expect_same_pyramid(i.x, j.x);
   for (std::size_t k = 0; k < want.curves.size(); ++k)
     for (y_scale scale : {y_scale::linear, y_scale::log})
       expect_same_pyramid(i.y(k, scale), j.y(k, scale));
-  const axis_transform linear, log{y_scale::log, 1};
-  for (const axis_transform& t : {linear, log}) {
-    EXPECT_TRUE(bits(fit_y(got, t, 0).lo, fit_y(want, t, 0).lo));
-    EXPECT_TRUE(bits(fit_y(got, t, 0).hi, fit_y(want, t, 0).hi));
-  }
-  EXPECT_TRUE(bits(fit_x(got, 0).lo, fit_x(want, 0).lo));
-  EXPECT_TRUE(bits(fit_x(got, 0).hi, fit_x(want, 0).hi));
-  const value_census p = profile_y(got), q = profile_y(want);
-  EXPECT_EQ(p.valid, q.valid);
-  EXPECT_EQ(p.not_positive, q.not_positive);
-  EXPECT_TRUE(bits(p.max_abs, q.max_abs));
-  EXPECT_TRUE(bits(p.min_abs_nonzero, q.min_abs_nonzero));
+  expect_same_fits_and_census(got, want);
 }
 
 // The cache's errors of `a` as they are now, against those computed anew from a copy of it.
@@ -458,8 +444,8 @@ void expect_as_computed_anew(error_cache& cache, const array_snapshot& a, const 
     SCOPED_TRACE(testing::Message() << "curve " << k);
     EXPECT_EQ(got.largest[k].found, want.largest[k].found);
     EXPECT_EQ(got.largest[k].point, want.largest[k].point);
-    EXPECT_TRUE(bits(got.largest[k].x, want.largest[k].x));
-    EXPECT_TRUE(bits(got.largest[k].value, want.largest[k].value));
+    EXPECT_TRUE(same_bits(got.largest[k].x, want.largest[k].x));
+    EXPECT_TRUE(same_bits(got.largest[k].value, want.largest[k].value));
   }
 }
 
