@@ -170,10 +170,20 @@ TEST(StatusLine, ValuesFirstThenWholeNotesAndHintsAtEveryWidth) {
           EXPECT_GT(width_of(line, words.substr(0, line.shown.size() + next)), line.room - line.pad)
               << line.shown << " | " << rest;
         }
-        // The runs' values beside the cursor exactly when the line cuts them.
+        // The values beside the cursor exactly when the line cuts them: the nearest point's,
+        // and every run's.
         HWND tip = readout_tip(plot);
-        EXPECT_EQ(tip != nullptr && IsWindowVisible(tip), line.cut && c.how == set_up::compared)
-            << line.shown;
+        const bool tip_shown = tip != nullptr && IsWindowVisible(tip);
+        EXPECT_EQ(tip_shown, line.cut && inside) << line.shown;
+        if (tip_shown) {
+          const std::wstring tip_words = tip_text(tip, plot);
+          const std::size_t from = line.values.find(L"nearest: column ");
+          const std::size_t to = line.values.find(L"   previous: ");
+          EXPECT_EQ(tip_words.rfind(line.values.substr(from, to - from), 0), 0u) << tip_words;
+          if (c.how == set_up::compared) {
+            EXPECT_NE(tip_words.find(L"\r\n3 earlier: "), std::wstring::npos) << tip_words;
+          }
+        }
         all = all || rest.empty();
         some = some || (!rest.empty() && has_droppable(line.shown));
         values_only =

@@ -70,7 +70,7 @@ void notify_status(plot_window_state& s) {
   n.header.hwndFrom = s.hwnd;
   n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
   n.header.code = plot_notify_status;
-  std::wstring readout, runs;
+  std::wstring readout, nearest, runs;
   const plot_series& shown = shown_series(s, s.transform.scale);
   if (s.cursor_inside && s.mapping_valid) {
     n.cursor_inside = true;
@@ -84,12 +84,12 @@ void notify_status(plot_window_state& s) {
       n.row = s.series.curves[s.nearest.curve].row;
       n.x = shown.x[s.nearest.point];
       n.y = shown.curves[s.nearest.curve].y[s.nearest.point];
-      readout += L"      nearest: column " + std::to_wstring(n.column);
-      if (s.series.curves.size() > 1) readout += L", row " + std::to_wstring(n.row);
-      readout +=
+      nearest = L"nearest: column " + std::to_wstring(n.column);
+      if (s.series.curves.size() > 1) nearest += L", row " + std::to_wstring(n.row);
+      nearest +=
           L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
       runs = compare_readout(s);
-      readout += runs;
+      readout += L"      " + nearest + runs;
     }
   }
   // The values first; then the notes and hints, the least needed last, which the status line
@@ -112,7 +112,7 @@ void notify_status(plot_window_state& s) {
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
   const bool values_cut =
       SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n)) != 0;
-  update_readout_tip(s, runs, values_cut);
+  update_readout_tip(s, nearest, runs, values_cut);
 }
 
 void refresh_nearest(plot_window_state& s) {

@@ -31,10 +31,12 @@ TTTOOLINFOW tool_of(const plot_window_state& s, wchar_t* text) {
 
 }  // namespace
 
-void update_readout_tip(plot_window_state& s, const std::wstring& runs, bool values_cut) {
-  const bool wanted = s.hwnd && s.cursor_inside && !runs.empty() && values_cut;
+void update_readout_tip(plot_window_state& s, const std::wstring& nearest, const std::wstring& runs,
+                        bool values_cut) {
+  const bool wanted = s.hwnd && s.cursor_inside && !nearest.empty() && values_cut;
   if (!wanted) return hide_readout_tip(s);
-  std::wstring text = as_lines(runs);
+  const std::wstring run_lines = as_lines(runs);
+  std::wstring text = nearest + (run_lines.empty() ? L"" : L"\r\n" + run_lines);
   if (!s.readout_tip) {
     s.readout_tip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
