@@ -25,6 +25,12 @@ struct save_request {
   wchar_t error[256] = {};
 };
 
+struct status_request {
+  int part = 1;  // of the status line: 0 the table's name and shape, 1 the view's text
+  wchar_t text[512] = {};
+  bool cut = false;  // drawn cut short with an ellipsis
+};
+
 // Every function takes a viewer window of this process; given any other window it answers
 // nothing (-1, false).
 struct viewer_probe {
@@ -51,6 +57,9 @@ struct viewer_probe {
   bool (*first_in_sight)(HWND viewer, grid_place& place);
   // The legend of the plot view on show as last drawn; false when no plot view is shown.
   bool (*plot_legend)(HWND viewer, plot::plot_legend& legend);
+  // What a part of the status line shows at its width now: its values and the notes and
+  // hints kept whole; false without one.
+  bool (*shown_status)(HWND viewer, status_request& request);
 };
 
 }  // namespace aview

@@ -7,6 +7,7 @@
 #include "aview/frame/frame_actions.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/messages.h"
+#include "aview/frame/status_strip.h"
 
 namespace aview {
 
@@ -100,9 +101,18 @@ bool plot_legend(HWND window, plot::plot_legend& legend) {
   return true;
 }
 
+bool status_shown(HWND window, status_request& request) {
+  const frame_state* s = viewer(window);
+  if (s == nullptr || s->status == nullptr) return false;
+  const status_fit fit = shown_status(s->status, request.part);
+  copy_text(fit.shown, request.text);
+  request.cut = fit.values_cut;
+  return true;
+}
+
 constexpr viewer_probe probe{view,           refresh_count, picture_builds, save,
                              digits,         transposed,    cell_text,      shown_cell_text,
-                             first_in_sight, plot_legend};
+                             first_in_sight, plot_legend,   status_shown};
 
 }  // namespace
 

@@ -165,11 +165,11 @@ void on_command(frame_state& s, UINT id) {
 LRESULT on_notify(frame_state& s, const NMHDR* header) {
   for (std::size_t i = 0; i < s.views.size(); ++i) {
     if (!s.views[i]->status_changed(*header)) continue;
-    if (i == s.current) {
-      update_status(s);
-      update_commands(s);
-    }
-    return 0;
+    if (i != s.current) return 0;
+    update_status(s);
+    update_commands(s);
+    // The view learns whether the line has room for its values (plot_notify_status).
+    return shown_status(s.status, 1).values_cut ? 1 : 0;
   }
   if (header->code == TTN_GETDISPINFOW)
     fill_tooltip(s.commands, save_formats_offered(s),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aview/core/status_text.h"
 #include "aview/frame/messages.h"
 #include "aview/win32/dpi.h"
 #include "aview/win32/handles.h"
@@ -19,11 +20,20 @@ constexpr int max_parts = 16;
 constexpr int text_pad = 4;  // at 96 DPI, left of each part's text
 constexpr int extra_height = 8;
 
+// What a part showed at a width, until its text or the font changes.
+struct part_fit {
+  int room = -1;  // -1: not measured
+  status_fit fit;
+};
+
 struct strip_state {
-  std::vector<int> edges{-1};  // right edge of each part, -1: to the end
-  std::vector<std::wstring> texts{1};
+  std::vector<int> edges{-1};          // right edge of each part, -1: to the end
+  std::vector<std::wstring> texts{1};  // as set, with the marks of pieces to drop
+  std::vector<part_fit> fits{1};
   HFONT font = nullptr;
   int height = 0;  // of the strip for the font, once measured
+  // Texts are measured here, the font selected: no window DC is taken for each new text.
+  memory_dc measuring{nullptr};
 };
 
 strip_state* state_of(HWND window) {
@@ -62,34 +72,62 @@ RECT part_rect(HWND window, const strip_state& s, std::size_t part) {
   return {left, client.top, std::max(left, right_of(part)), client.bottom};
 }
 
-void paint(HWND window, const strip_state& s) {
+// Where a part's text goes: left of the next part's line, or of the grip.
+RECT text_area(HWND window, const strip_state& s, std::size_t part) {
+  RECT area = part_rect(window, s, part);
+  if (part + 1 < s.edges.size()) {
+    --area.right;
+  } else if (!parent_maximized(window)) {
+    area.right = std::max(area.left, std::min(area.right, grip_rect(window).left));
+  }
+  area.left += scale(text_pad, window_dpi(window));
+  return area;
+}
+
+HGDIOBJ font_of(const strip_state& s) {
+  return s.font != nullptr ? s.font : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+// What the part shows in its area, measured as DrawTextW measures it.
+const status_fit& fit_part(HWND window, strip_state& s, std::size_t part) {
+  const RECT area = text_area(window, s, part);
+  const int room = std::max<int>(0, area.right - area.left);
+  part_fit& kept = s.fits[part];
+  if (kept.room == room) return kept.fit;
+  HDC dc = s.measuring.get();
+  const selection font(dc, font_of(s));
+  kept.fit = fit_status(s.texts[part], room, [dc](std::wstring_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+  kept.room = room;
+  return kept.fit;
+}
+
+void paint(HWND window, strip_state& s) {
   paint_scope painting(window);
   HDC dc = painting.dc();
   RECT client;
   GetClientRect(window, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   const int dpi = window_dpi(window);
-  selection font(dc, s.font != nullptr ? s.font : GetStockObject(DEFAULT_GUI_FONT));
+  selection font(dc, font_of(s));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  const bool grip = !parent_maximized(window);
-  const RECT grip_area = grip_rect(window);
   for (std::size_t i = 0; i < s.edges.size(); ++i) {
-    RECT part = part_rect(window, s, i);
     if (i + 1 < s.edges.size()) {
+      const RECT part = part_rect(window, s, i);
       RECT line{part.right - 1, part.top + scale(2, dpi), part.right, part.bottom - scale(2, dpi)};
       FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
-      --part.right;
-    } else if (grip) {
-      part.right = std::max(part.left, std::min(part.right, grip_area.left));
     }
-    part.left += scale(text_pad, dpi);
-    const std::wstring& text = s.texts[i];
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &part,
+    RECT area = text_area(window, s, i);
+    const std::wstring& text = fit_part(window, s, i).shown;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
-  if (grip) {
-    RECT area = grip_area;
+  if (!parent_maximized(window)) {
+    RECT area = grip_rect(window);
     DrawFrameControl(dc, &area, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }
@@ -100,6 +138,7 @@ LRESULT set_text(HWND window, strip_state& s, WPARAM wparam, const wchar_t* text
   const std::wstring now = text != nullptr ? text : L"";
   if (now == s.texts[part]) return TRUE;  // told again: nothing to draw
   s.texts[part] = now;
+  s.fits[part] = {};
   const RECT area = part_rect(window, s, part);
   InvalidateRect(window, &area, FALSE);
   return TRUE;
@@ -109,6 +148,7 @@ LRESULT set_parts(HWND window, strip_state& s, WPARAM count, const int* edges) {
   if (count < 1 || count > max_parts || edges == nullptr) return FALSE;
   s.edges.assign(edges, edges + count);
   s.texts.resize(count);
+  s.fits.assign(count, {});
   InvalidateRect(window, nullptr, FALSE);
   return TRUE;
 }
@@ -136,6 +176,7 @@ LRESULT CALLBACK strip_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wparam);
       s->height = 0;
+      s->fits.assign(s->fits.size(), {});
       if (LOWORD(lparam) != 0) InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_GETFONT:
@@ -150,11 +191,14 @@ LRESULT CALLBACK strip_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     }
     case SB_SETTEXTW:
       return set_text(window, *s, wparam, reinterpret_cast<const wchar_t*>(lparam));
+    // The words as set, without the marks of the pieces to drop.
     case SB_GETTEXTLENGTHW:
-      return LOWORD(wparam) < s->texts.size() ? MAKELONG(s->texts[LOWORD(wparam)].size(), 0) : 0;
+      return LOWORD(wparam) < s->texts.size()
+                 ? MAKELONG(status_words(s->texts[LOWORD(wparam)]).size(), 0)
+                 : 0;
     case SB_GETTEXTW: {
       if (LOWORD(wparam) >= s->texts.size()) return 0;
-      const std::wstring& text = s->texts[LOWORD(wparam)];
+      const std::wstring text = status_words(s->texts[LOWORD(wparam)]);
       // As the common control: the caller's buffer holds the length it asked for, and more.
       if (lparam != 0)
         std::memcpy(reinterpret_cast<wchar_t*>(lparam), text.c_str(),
@@ -208,6 +252,12 @@ void fit_status_strip(HWND strip) {
   MapWindowPoints(nullptr, GetParent(strip), reinterpret_cast<POINT*>(&now), 2);
   if (now.left != 0 || now.top != top || now.right != client.right || now.bottom != client.bottom)
     MoveWindow(strip, 0, top, client.right, client.bottom - top, TRUE);
+}
+
+status_fit shown_status(HWND strip, int part) {
+  strip_state* s = state_of(strip);
+  if (s == nullptr || part < 0 || static_cast<std::size_t>(part) >= s->texts.size()) return {};
+  return fit_part(strip, *s, static_cast<std::size_t>(part));
 }
 
 }  // namespace aview

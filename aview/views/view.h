@@ -42,7 +42,8 @@ class view {
   virtual bool run(command_id command) = 0;
   // Enabled and checked for the menu and toolbar; {} for commands that are not the view's.
   virtual command_state state(command_id command) const = 0;
-  // The status bar's second part while the view is shown.
+  // The status bar's second part while the view is shown, with the marks of the pieces the
+  // line may drop (aview/core/status_text.h).
   virtual std::wstring status_text() const = 0;
   // True when `header` is the view's own notification that its status text changed.
   virtual bool status_changed(const NMHDR& header) = 0;

@@ -10,7 +10,8 @@
 // library may reuse what the first one released). The Vector view is sized 1280 x 800. Best
 // of several rounds, in milliseconds; run under Wine. Then, with the reference formula
 // 1/(1+x^2), the error view's first show (its errors computed), the log axis's first show
-// (their sizes), and its redraw, zoom and pan.
+// (their sizes), its redraw, zoom and pan, and one element changed while it is on show
+// (without and with the repaint).
 //   aview_large_bench [MAX_POINTS [ROWS]]   (ROWS 1 or 2: only arrays of that many rows)
 #include <windows.h>
 
@@ -262,6 +263,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   struct frames {
     double redraw;
     std::vector<double> zoomed, panned;
+    double written, written_painted;  // one element changed, as "in Vector" above
   };
   const auto measure = [&] {
     frames f;
@@ -280,6 +282,18 @@ void run(int32_t rows, int32_t points, const char* label = "") {
     });
     command(frame, aview::cmd_fit);
     UpdateWindow(plot);
+    pump();
+    f.written = best_of(9, [&] {
+      *last = -*last;
+      SendMessageW(frame, aview::msg_block_written, 0, 0);
+    });
+    pump();
+    f.written_painted = best_of(9, [&] {
+      *last = -*last;
+      SendMessageW(frame, aview::msg_block_written, 0, 0);
+      UpdateWindow(plot);
+    });
+    pump();
     return f;
   };
   const frames error_linear = measure();
@@ -301,10 +315,10 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   for (const frames* f : {&error_linear, &error_log})
     std::printf(
         "%d x %-9d%s error view %s first %8.2f  redraw %6.2f  after zoom %7.2f (median %6.2f)  "
-        "pan %7.2f (median %6.2f) ms\n",
+        "pan %7.2f (median %6.2f)  changed %7.2f (painted %7.2f) ms\n",
         rows, points, label, f == &error_log ? "log   " : "linear",
         f == &error_log ? error_log_first : error_first, f->redraw, f->zoomed.front(), f->zoomed[4],
-        f->panned.front(), f->panned[4]);
+        f->panned.front(), f->panned[4], f->written, f->written_painted);
   std::fflush(stdout);
 }
 

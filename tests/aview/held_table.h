@@ -19,14 +19,16 @@ struct held_table {
   agl_descriptor descriptor{0, 8, 0, real8_bits, 2, {{2, 8, 1}, {0, 16, 1}}};
   int32_t status = -99;
 
-  explicit held_table(int32_t columns = 1000) {
-    descriptor.dims[1].extent = columns;
-    agl_allocate(2 * columns * 8, &descriptor, 0);
+  // Row 1 is the column's number and every other row r holds (r - 1) / 2 times it.
+  explicit held_table(int32_t columns = 1000, int32_t rows = 2) : rows_(rows) {
+    descriptor.dims[0].extent = rows;
+    descriptor.dims[1] = {columns, 8 * rows, 1};
+    agl_allocate(rows * columns * 8, &descriptor, 0);
     descriptor.flags |= AGL_FLAG_ALLOCATED;
-    descriptor.offset = -24;
+    descriptor.offset = -(8 + 8 * rows);
     for (int32_t j = 1; j <= columns; ++j) {
       at(1, j) = j;
-      at(2, j) = 0.5 * j;
+      for (int32_t r = 2; r <= rows; ++r) at(r, j) = 0.5 * (r - 1) * j;
     }
   }
   held_table(const held_table&) = delete;
@@ -38,7 +40,7 @@ struct held_table {
 
   double& at(int32_t row, int32_t column) {
     return *reinterpret_cast<double*>(
-        descriptor.base + static_cast<uintptr_t>(descriptor.offset + 8 * row + 16 * column));
+        descriptor.base + static_cast<uintptr_t>(descriptor.offset + 8 * row + 8 * rows_ * column));
   }
 
   // The program's sequence up to the wait dialog.
@@ -47,6 +49,9 @@ struct held_table {
     FAGLSHOW(&descriptor, &status);
     FAGLNAME(&descriptor, name.data(), static_cast<int32_t>(name.size()), &status);
   }
+
+ private:
+  int32_t rows_;
 };
 
 inline std::wstring window_title(HWND window) {

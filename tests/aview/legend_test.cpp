@@ -215,41 +215,6 @@ TEST(LegendClicks, TheLabelBoxStartsWithTheLineSelectedAndStaysInsideTheWindow) 
   }
 }
 
-// The tooltip of the plot window that shows the runs' values, or null.
-HWND readout_tip(HWND plot) {
-  struct search {
-    HWND plot, found;
-  } wanted{plot, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM p) CALLBACK -> BOOL {
-        auto* s = reinterpret_cast<search*>(p);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = s->plot;
-        tool.uId = 1;
-        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 &&
-            SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
-          s->found = window;
-        return s->found == nullptr;
-      },
-      reinterpret_cast<LPARAM>(&wanted));
-  return wanted.found;
-}
-
-std::wstring tip_text(HWND tip, HWND plot) {
-  wchar_t text[512] = {};
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = plot;
-  tool.uId = 1;
-  tool.lpszText = text;
-  SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
-  return text;
-}
-
 // Every visible run's value at the nearest point's column: in the status line while it has
 // room, else beside the cursor, one line a run.
 TEST(Readout, EveryRunsValueInTheStatusLineOrBesideTheCursor) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "aview/win32/dib_surface.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
+#include "tests/support/gui_wait.h"
 
 namespace aview_test {
 
@@ -93,6 +96,57 @@ inline std::vector<std::string> group_paths(const std::string& svg, const std::s
     paths.push_back(svg.substr(path, svg.find("/>", path) - path));
   }
   return paths;
+}
+
+// The reference formula's box over the plot on show, or null.
+inline HWND formula_box(HWND viewer) {
+  return FindWindowExW(shown_plot(viewer), nullptr, L"Edit", nullptr);
+}
+
+// Types `text` into the formula box, as the user would, and presses Enter; false when no box
+// opened or it stayed open.
+inline bool enter_formula(HWND viewer, const wchar_t* text) {
+  command(viewer, aview::cmd_reference_formula);
+  HWND box = formula_box(viewer);
+  if (box == nullptr) return false;
+  SetWindowTextW(box, text);
+  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  return test_support::pump_until([&] { return !IsWindow(box); });
+}
+
+// The tooltip of the plot window that shows the runs' values, or null.
+inline HWND readout_tip(HWND plot) {
+  struct search {
+    HWND plot, found;
+  } wanted{plot, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM p) CALLBACK -> BOOL {
+        auto* s = reinterpret_cast<search*>(p);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s->plot;
+        tool.uId = 1;
+        if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 &&
+            SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+          s->found = window;
+        return s->found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&wanted));
+  return wanted.found;
+}
+
+inline std::wstring tip_text(HWND tip, HWND plot) {
+  wchar_t text[512] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = plot;
+  tool.uId = 1;
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
 }
 
 }  // namespace aview_test

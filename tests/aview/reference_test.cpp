@@ -8,9 +8,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_view.h"
 #include "aview/views/plot/plot_window.h"
 #include "aview/views/plot/reference_curve.h"
@@ -23,6 +25,8 @@
 namespace {
 
 using aview_test::command;
+using aview_test::enter_formula;
+using aview_test::formula_box;
 using aview_test::held_table;
 using aview_test::legend_of;
 using aview_test::only_viewer;
@@ -63,10 +67,7 @@ std::wstring text_of(HWND window) {
   return text;
 }
 
-// The formula box's edit control and the note under it.
-HWND box_of(HWND viewer) {
-  return FindWindowExW(shown_plot(viewer), nullptr, L"Edit", nullptr);
-}
+// The note under the formula box.
 HWND note_of(HWND viewer) {
   return FindWindowExW(shown_plot(viewer), nullptr, L"Static", nullptr);
 }
@@ -95,7 +96,7 @@ TEST(ReferenceFormula, CommandsOnlyWhereThereIsAnX) {
   // The Graph view opens no box.
   command(viewer, aview::cmd_view_graph);
   command(viewer, aview::cmd_reference_formula);
-  EXPECT_EQ(box_of(viewer), nullptr);
+  EXPECT_EQ(formula_box(viewer), nullptr);
 }
 
 TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
@@ -109,8 +110,8 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     HWND plot = shown_plot(viewer);
     // F, as the user presses it over the plot.
     PostMessageW(plot, WM_KEYDOWN, 'F', 1);
-    ASSERT_TRUE(pump_until([&] { return box_of(viewer) != nullptr; })) << "F opens the box";
-    HWND box = box_of(viewer);
+    ASSERT_TRUE(pump_until([&] { return formula_box(viewer) != nullptr; })) << "F opens the box";
+    HWND box = formula_box(viewer);
     EXPECT_EQ(GetFocus(), box);
     EXPECT_EQ(text_of(box), L"");
     RECT inside{}, client{};
@@ -172,7 +173,7 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
 
     // Esc keeps the formula as it was, whatever was typed.
     command(viewer, aview::cmd_reference_formula);
-    box = box_of(viewer);
+    box = formula_box(viewer);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(text_of(box), L"1/(1+x^2)") << "the box starts with the formula";
     DWORD start = 0, end = 0;
@@ -198,12 +199,7 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     EXPECT_EQ(hover_status(viewer).rfind(largest_of_table, 0), 0u) << hover_status(viewer);
 
     // An empty text removes the formula, and the error view with it.
-    command(viewer, aview::cmd_reference_formula);
-    HWND box = box_of(viewer);
-    ASSERT_NE(box, nullptr);
-    SetWindowTextW(box, L"");
-    PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-    ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(enter_formula(viewer, L""));
     EXPECT_EQ(item(viewer, aview::cmd_error_view), (menu_item{false, false}));
     EXPECT_EQ(hover_status(viewer).find(L"max |error|"), std::wstring::npos);
   }
@@ -226,12 +222,7 @@ TEST(ReferenceFormula, EveryRunHasItsLargestErrorAndItsErrorCurve) {
   ASSERT_NE(viewer, nullptr);
   command(viewer, aview::cmd_view_vector);
   command(viewer, aview::cmd_compare);
-  command(viewer, aview::cmd_reference_formula);
-  HWND box = box_of(viewer);
-  ASSERT_NE(box, nullptr);
-  SetWindowTextW(box, L"x/2");
-  PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-  ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
+  ASSERT_TRUE(enter_formula(viewer, L"x/2"));
 
   // No error anywhere on the table on show: the first point of equal ones. The earlier run's
   // largest, a quarter of the last column, is at its end.
@@ -259,13 +250,52 @@ TEST(ReferenceFormula, EveryRunHasItsLargestErrorAndItsErrorCurve) {
   std::swprintf(expected, 64, L"previous: %g", -0.25 * column);
   EXPECT_NE(status.find(expected), std::wstring::npos) << status << "\nwanted " << expected;
 
-  // On the log axis the table on show's errors are all exact zeros: left out and counted.
+  // On the log axis the table on show's errors are all exact zeros: left out and counted,
+  // after the readout.
   command(viewer, aview::cmd_y_log);
   EXPECT_TRUE(item(viewer, aview::cmd_y_log).checked);
   status = hover_status(viewer);
-  EXPECT_EQ(
-      status.rfind(L"max |error| 0 at x = 1      Log axis: 1000 values \u2264 0 left out.", 0), 0u)
-      << status;
+  EXPECT_EQ(status.rfind(L"max |error| 0 at x = 1      x = ", 0), 0u) << status;
+  const std::size_t note = status.find(L"   Log axis: 1000 values \u2264 0 left out.");
+  ASSERT_NE(note, std::wstring::npos) << status;
+  EXPECT_GT(note, status.find(L"   y = ")) << status;
+}
+
+// A table of several curves on show alone: a legend line for each, in the curve's colour,
+// ending with its own largest error as computed here from the table, then the formula's line.
+// Past the legend's room for curves the formula's line still comes.
+TEST(ReferenceFormula, EachCurveOfATableAloneHasItsLargestError) {
+  struct table_case {
+    int32_t rows;
+    std::size_t curve_lines;
+  };
+  for (const table_case& t : {table_case{4, 3}, table_case{15, aview::plot::max_curve_lines}}) {
+    SCOPED_TRACE(t.rows);
+    held_table now(100, t.rows);
+    now.at(4, 37) += 60.5;  // row 4's largest error, with a smaller one further on
+    now.at(4, 80) -= 60.5;
+    now.watch_show_name("Formula rows " + std::to_string(t.rows));
+    HWND viewer = only_viewer();
+    ASSERT_NE(viewer, nullptr);
+    command(viewer, aview::cmd_view_vector);
+    ASSERT_TRUE(enter_formula(viewer, L"x"));
+
+    const aview::plot::plot_legend legend = legend_of(viewer);
+    ASSERT_EQ(legend.lines, static_cast<int>(t.curve_lines) + 1);
+    for (std::size_t k = 0; k < t.curve_lines; ++k) {
+      const int32_t row = static_cast<int32_t>(k) + 2;
+      double largest = -1, at_x = 0;
+      for (int32_t j = 1; j <= 100; ++j) {
+        const double e = std::abs(now.at(row, j) - now.at(1, j));
+        if (e > largest) largest = e, at_x = now.at(1, j);
+      }
+      wchar_t expected[96];
+      std::swprintf(expected, 96, L"row %d   max %g at x = %g", row, largest, at_x);
+      EXPECT_EQ(std::wstring(legend.line[k].text), expected);
+      EXPECT_EQ(legend.line[k].colour, aview::plot::curve_colour(k)) << row;
+    }
+    EXPECT_EQ(std::wstring(legend.line[t.curve_lines].text), L"f(x) = x");
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // as |y - f(x)| on a log axis (where exact zeros have no place and are counted like any
 // value <= 0), and the largest |y - f(x)| of each curve with where it is. The errors of a
 // series are computed once per snapshot and formula and then drawn, fitted, thinned and
-// searched like any series (series_index.h). Portable.
+// searched like any series (series_index.h); values written in place are followed at the
+// points written. Portable.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,8 @@ struct error_key {
 
 // The error series of several sources, each computed on its first ask for a key and
 // formula and kept while asked for; a new key or formula of a source replaces what the
-// source had. References stay valid until the next ask of another source or formula.
+// source had, unless it was told of the points written since (follow_written). References
+// stay valid until the next ask of another source or formula.
 class error_cache {
  public:
   struct entry {
@@ -56,13 +58,24 @@ class error_cache {
     plot_series magnitudes;  // made on the first ask for a log axis
     bool magnitudes_made = false;
     std::vector<largest_error> largest;  // per curve
+    // Per curve, the largest of each block of points: a write looks again at its block and
+    // these, not at every point.
+    std::vector<std::vector<largest_error>> block_largest;
   };
 
   const entry& of(const error_key& key, const plot_series& s, const formula& f);
   // The series the error view draws on this axis: the errors, or their sizes on a log axis.
   const plot_series& shown(const error_key& key, const plot_series& s, const formula& f,
                            y_scale scale);
-  // How many times errors were computed, for tests of the cache.
+  // The snapshot `data`, which `s` reads in place a point a column, was written in place
+  // (its `written` since `written_since`): the source's errors, if made with `f` from the
+  // same snapshot and points at `written_since` or later and of the shape of `s`, are worked
+  // out again at the columns written, their indexes and largest errors following, and now
+  // stand for `now`. False where they cannot be (none such, or much written): the next ask
+  // then computes them in full.
+  bool follow_written(const error_key& now, const plot_series& s, const formula& f,
+                      const array_snapshot& data);
+  // How many times errors were computed in full, for tests of the cache.
   std::size_t computed() const { return computed_; }
   void clear() { entries_.clear(); }
 

@@ -21,6 +21,8 @@ inline constexpr uint32_t hidden_text_rgb = 0xAAA4A0;
 
 // The colour of curve i of a series on show alone.
 uint32_t curve_colour(std::size_t i);
+// A series on show alone has a legend line for each of its first curves, up to this many.
+inline constexpr std::size_t max_curve_lines = 12;
 
 void ensure_fonts(render_cache& c, int dpi);
 // Labels drawn with a real minus sign, which lines up with the digits.

@@ -30,7 +30,7 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
     add_row_lines(in, l.m.s, b.entries);
   } else if (in.series->curves.size() >= 2) {
     const auto& curves = in.series->curves;
-    for (std::size_t i = 0; i < curves.size() && i < 12; ++i)
+    for (std::size_t i = 0; i < curves.size() && i < max_curve_lines; ++i)
       b.entries.push_back(
           {L"", curve_colour(i), false, L"row " + std::to_wstring(curves[i].row), {}});
   }

@@ -141,6 +141,11 @@ const plot_series& shown_earlier(const plot_window_state& s, std::size_t i, y_sc
   return s.reference.errors.shown(earlier_key(s, i), *s.earlier_series[i], *s.reference.f, scale);
 }
 
+void follow_written_errors(plot_window_state& s) {
+  if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return;
+  s.reference.errors.follow_written(current_key(s), s.series, *s.reference.f, *s.data);
+}
+
 bool log_possible(const plot_window_state& s) {
   return s.profile.any_positive || (showing_errors(s) && s.profile.any_negative);
 }
@@ -156,7 +161,8 @@ void add_reference_input(const plot_window_state& s, render_input& in) {
   if (in.legend.empty()) {
     // Alone: a line for each curve of the table on show, with its largest error.
     const error_cache::entry& e = s.reference.errors.of(current_key(s), s.series, *s.reference.f);
-    for (std::size_t k = 0; k < s.series.curves.size() && k < e.largest.size(); ++k) {
+    const std::size_t lines = std::min({s.series.curves.size(), e.largest.size(), max_curve_lines});
+    for (std::size_t k = 0; k < lines; ++k) {
       std::wstring note = L"row " + std::to_wstring(s.series.curves[k].row);
       const std::wstring numbers = largest_error_text(e.largest[k]);
       if (!numbers.empty()) note += L"   " + numbers;
@@ -194,8 +200,7 @@ largest_error current_largest(const plot_window_state& s) {
 
 std::wstring error_status_prefix(const plot_window_state& s) {
   if (!showing_errors(s)) return {};
-  const std::wstring text = largest_error_status(current_largest(s));
-  return text.empty() ? text : text + L"      ";
+  return largest_error_status(current_largest(s));
 }
 
 std::string error_csv(const plot_window_state& s) {

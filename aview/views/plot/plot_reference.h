@@ -48,6 +48,9 @@ void end_formula_box(plot_window_state& s, bool keep);
 // earlier_series: the data, or in the error view its errors on the axis `scale`.
 const plot_series& shown_series(const plot_window_state& s, y_scale scale);
 const plot_series& shown_earlier(const plot_window_state& s, std::size_t index, y_scale scale);
+// The table on show was written in place and its series followed the elements written
+// (follow_written): its errors follow them too, where they can.
+void follow_written_errors(plot_window_state& s);
 // Whether a log axis has anything to show: some y > 0, or in the error view some error that
 // is not zero (the log axis draws their sizes).
 bool log_possible(const plot_window_state& s);
@@ -59,7 +62,8 @@ void add_run_numbers(const plot_window_state& s, render_input& in);
 // The largest error of the table on show over its curves (the first curve on a tie), or
 // none without a formula.
 largest_error current_largest(const plot_window_state& s);
-// Before the hover readout in the error view: "max |error| 1.91563 at x = ...   ".
+// Before the hover readout in the error view: "max |error| 1.91563 at x = -4.6997"; empty
+// elsewhere.
 std::wstring error_status_prefix(const plot_window_state& s);
 // The error view's table as CSV (error_csv.h); empty without a formula or data.
 std::string error_csv(const plot_window_state& s);

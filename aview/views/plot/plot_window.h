@@ -71,7 +71,10 @@ plot_state get_plot_state(HWND plot);
 
 // Sent to the parent as WM_NOTIFY (idFrom = the control id) whenever the cursor moves over
 // the plot or leaves it, and when the data or view changes. `text` is ready for the status
-// bar, e.g. L"x = 1.25  y = 0.39   nearest: column 563  x = 1.2462  y = 0.39175".
+// bar, e.g. L"x = 1.25  y = 0.39   nearest: column 563  x = 1.2462  y = 0.39175": the values
+// first, then notes and hints as pieces the line may drop (aview/core/status_text.h). The
+// parent answers nonzero when its line has no room even for the values: the plot then shows
+// the compared runs' values beside the cursor.
 inline constexpr UINT plot_notify_status = 1;
 struct plot_status_notify {
   NMHDR header;
@@ -118,7 +121,7 @@ struct plot_legend_line {
 };
 struct plot_legend {
   int lines = 0;
-  plot_legend_line line[12];
+  plot_legend_line line[24];
 };
 void get_plot_legend(HWND plot, plot_legend& legend);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "aview/core/status_text.h"
 #include "aview/views/plot/plot_compare.h"
 #include "aview/views/plot/readout_tip.h"
 #include "aview/views/plot/series.h"
@@ -69,42 +70,49 @@ void notify_status(plot_window_state& s) {
   n.header.hwndFrom = s.hwnd;
   n.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s.hwnd));
   n.header.code = plot_notify_status;
-  std::wstring text, runs;
+  std::wstring readout, nearest, runs;
   const plot_series& shown = shown_series(s, s.transform.scale);
   if (s.cursor_inside && s.mapping_valid) {
     n.cursor_inside = true;
     n.cursor_x = s.mapping.x_at(s.cursor.x);
     n.cursor_y = s.transform.inverse(s.mapping.u_at(s.cursor.y));
-    text = L"x = " + from_ascii(format_value(n.cursor_x)) + L"   y = " +
-           from_ascii(format_value(n.cursor_y));
+    readout = L"x = " + from_ascii(format_value(n.cursor_x)) + L"   y = " +
+              from_ascii(format_value(n.cursor_y));
     if (s.nearest.found) {
       n.has_nearest = true;
       n.column = s.series.column(s.nearest.point);
       n.row = s.series.curves[s.nearest.curve].row;
       n.x = shown.x[s.nearest.point];
       n.y = shown.curves[s.nearest.curve].y[s.nearest.point];
-      text += L"      nearest: column " + std::to_wstring(n.column);
-      if (s.series.curves.size() > 1) text += L", row " + std::to_wstring(n.row);
-      text +=
+      nearest = L"nearest: column " + std::to_wstring(n.column);
+      if (s.series.curves.size() > 1) nearest += L", row " + std::to_wstring(n.row);
+      nearest +=
           L"   x = " + from_ascii(format_value(n.x)) + L"   y = " + from_ascii(format_value(n.y));
       runs = compare_readout(s);
-      text += runs;
+      readout += L"      " + nearest + runs;
     }
-  } else if (s.mapping_valid) {
-    text = L"Wheel: zoom   Drag: zoom to rectangle   Right drag: pan   Double-click: fit";
-    if (s.transform.scale != y_scale::symlog && suggest_symlog(s.profile))
-      text =
-          L"The values span many decades on both sides of zero: try the symlog y axis.   " + text;
   }
+  // The values first; then the notes and hints, the least needed last, which the status line
+  // drops whole where it is too narrow.
+  std::wstring text = s.mapping_valid ? error_status_prefix(s) : std::wstring();
+  if (!text.empty() && !readout.empty()) text += L"      ";
+  text += readout;
   if (s.mapping_valid && s.transform.scale == y_scale::log && s.profile.not_positive > 0)
-    text = L"Log axis: " + std::to_wstring(s.profile.not_positive) +
-           (s.profile.not_positive == 1 ? L" value \u2264 0 left out.   "
-                                        : L" values \u2264 0 left out.   ") +
-           text;
-  if (s.mapping_valid) text = error_status_prefix(s) + text;
-  update_readout_tip(s, text, runs);
+    add_droppable(text, L"Log axis: " + std::to_wstring(s.profile.not_positive) +
+                            (s.profile.not_positive == 1 ? L" value \u2264 0 left out."
+                                                         : L" values \u2264 0 left out."));
+  if (s.mapping_valid && !n.cursor_inside) {
+    if (s.transform.scale != y_scale::symlog && suggest_symlog(s.profile))
+      add_droppable(text,
+                    L"The values span many decades on both sides of zero: try the symlog y axis.");
+    for (const wchar_t* hint :
+         {L"Wheel: zoom", L"Drag: zoom to rectangle", L"Right drag: pan", L"Double-click: fit"})
+      add_droppable(text, hint);
+  }
   wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
-  SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n));
+  const bool values_cut =
+      SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n)) != 0;
+  update_readout_tip(s, nearest, runs, values_cut);
 }
 
 void refresh_nearest(plot_window_state& s) {
@@ -228,10 +236,12 @@ void set_data(plot_window_state& s, const array_snapshot* data, plot_mode mode) 
       (data->revision > s.revision
            ? follow_written(s.series, *data, data->written)
            : s.series.in_place_from != nullptr && !lost_in_place(s.series, *data));
+  const bool written = followed && data->revision > s.revision;
   s.data = data;
   s.mode = mode;
   s.revision = data ? data->revision : 0;
   if (!followed) s.series = data ? make_series(*data, mode, true) : plot_series{};
+  if (written) follow_written_errors(s);
   s.title = data ? visible_name(data->name) : std::wstring();
   s.cache.forget_lines();
   if (build_earlier(s)) ++s.behind_key;

@@ -2,24 +2,8 @@
 
 #include <commctrl.h>
 
-#include "aview/views/plot/plot_layout.h"
-
 namespace aview::plot {
 namespace {
-
-// The status line's first part (the view and the shape) and its edges take about this much
-// of the window's width; its second part has the rest.
-constexpr int status_taken = 190;
-
-bool status_fits(const plot_window_state& s, const std::wstring& status) {
-  RECT client{};
-  GetClientRect(s.hwnd, &client);
-  HDC dc = GetDC(s.hwnd);
-  const selection f(dc, s.cache.text.get());
-  const int wide = static_cast<int>(text_size(dc, status).cx);
-  ReleaseDC(s.hwnd, dc);
-  return wide <= client.right - MulDiv(status_taken, s.dpi, 96);
-}
 
 // "   previous: 1   2 earlier: 2" as lines.
 std::wstring as_lines(const std::wstring& runs) {
@@ -47,11 +31,12 @@ TTTOOLINFOW tool_of(const plot_window_state& s, wchar_t* text) {
 
 }  // namespace
 
-void update_readout_tip(plot_window_state& s, const std::wstring& status,
-                        const std::wstring& runs) {
-  const bool wanted = s.hwnd && s.cursor_inside && !runs.empty() && !status_fits(s, status);
+void update_readout_tip(plot_window_state& s, const std::wstring& nearest, const std::wstring& runs,
+                        bool values_cut) {
+  const bool wanted = s.hwnd && s.cursor_inside && !nearest.empty() && values_cut;
   if (!wanted) return hide_readout_tip(s);
-  std::wstring text = as_lines(runs);
+  const std::wstring run_lines = as_lines(runs);
+  std::wstring text = nearest + (run_lines.empty() ? L"" : L"\r\n" + run_lines);
   if (!s.readout_tip) {
     s.readout_tip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,

@@ -1,5 +1,5 @@
-// The runs' values at the nearest point beside the cursor, while comparing, when the status
-// line has no room for all of them: one line a run, none cut.
+// The values under the cursor beside it when the status line has no room for all of them:
+// the nearest point's line, then a line for each compared run's value there, none cut.
 #pragma once
 
 #include <string>
@@ -8,9 +8,11 @@
 
 namespace aview::plot {
 
-// Shows, moves or hides the tip for the status text just sent; `runs` is the runs' part of
-// it (compare_readout).
-void update_readout_tip(plot_window_state& s, const std::wstring& status, const std::wstring& runs);
+// Shows, moves or hides the tip for the status text just sent: `nearest` is the nearest
+// point's part of it, `runs` the runs' (compare_readout), and the parent said whether its
+// status line cut the values short.
+void update_readout_tip(plot_window_state& s, const std::wstring& nearest, const std::wstring& runs,
+                        bool values_cut);
 void hide_readout_tip(plot_window_state& s);
 // Gone with the window.
 void destroy_readout_tip(plot_window_state& s);

@@ -89,6 +89,12 @@ void series_values::push_back(double v) {
   rising_ = false;
 }
 
+double* series_values::held_data() {
+  if (!holds_) return nullptr;
+  rising_ = false;
+  return held_.data();
+}
+
 namespace {
 
 std::string rows_label(int64_t first, int64_t last) {

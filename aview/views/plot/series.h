@@ -48,6 +48,9 @@ class series_values {
   bool known_rising() const { return counted() || rising_; }
   // Makes the values held here first.
   void push_back(double v);
+  // The values held here, to be changed in place (null for others), no longer known to rise.
+  // An index built on them must be told what changed (x_written, y_written).
+  double* held_data();
 
   class iterator {
    public:

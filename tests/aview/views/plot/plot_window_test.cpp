@@ -4,6 +4,7 @@
 //  3. Wheel zoom keeps the point under the cursor; back and forward walk the views.
 //  4. Rectangle zoom, pan, double-click and Home fit, scale commands, new data.
 //  5. WM_PRINTCLIENT and the PNG export give the pixels the paint routine gives.
+//  6. Values written while on show: the data and the error view draw what a fresh window draws.
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <wincodec.h>
@@ -18,6 +19,7 @@
 #include "aview/core/written_ranges.h"
 #include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/plot_window.h"
+#include "aview/views/plot/plot_window_state.h"
 #include "aview/win32/dib_surface.h"
 #include "tests/support/gui_wait.h"
 
@@ -679,6 +681,94 @@ TEST_F(PlotWindow, AfterAWriteItDrawsWhatAFreshWindowOnTheNewValuesDraws) {
       EXPECT_EQ(p.y1, q.y1);
       EXPECT_EQ(p.x0, q.x0);
       EXPECT_EQ(p.x1, q.x1);
+      const std::vector<uint32_t> got = followed.pixels(), want = anew.pixels();
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) differ += got[i] != want[i];
+      EXPECT_EQ(differ, 0u) << "pixels that differ from a fresh window's";
+      EXPECT_GT(followed.count(first_curve_colour), 200);
+    }
+}
+
+// The same in the error view: its errors follow the columns written instead of being
+// computed again, and the picture, the view, the legend's largest errors and the status
+// line are then those of a fresh window on the new values.
+TEST_F(PlotWindow, AfterAWriteTheErrorViewShowsWhatAFreshWindowShows) {
+  struct write {
+    const char* what;
+    std::size_t element;
+    double value;
+  };
+  const write writes[] = {
+      {"a y", 2 * 700 + 1, 0.4},
+      {"the largest error's y lowered", 2 * 2500 + 1, 0.1},
+      {"the largest error's y raised", 2 * 2500 + 1, 3},
+      {"a NaN at the largest error", 2 * 2500 + 1, nan},
+      {"x, still rising", 2 * 10, -4.999},
+      {"x, turning back", 2 * 10, 4},
+  };
+  for (bool log : {false, true})
+    for (const write& c : writes) {
+      SCOPED_TRACE(testing::Message() << c.what << (log ? ", log axis" : ""));
+      array_snapshot a;
+      a.name = "large";
+      a.rows = 2, a.columns = 6000;
+      for (int32_t j = 0; j < a.columns; ++j) {
+        const double t = -5 + 10.0 * j / (a.columns - 1);
+        a.values.push_back(t);
+        a.values.push_back(1 / (1 + t * t) + (j == 2500 ? 1.5 : 0.01 * std::sin(j * 12.9898)));
+      }
+      note_replaced(a);
+      // Both windows as the user sets them up: the formula typed, then E, then O.
+      const auto show_errors = [&](HWND plot) {
+        plot_window_state& state = *state_of(plot);
+        EXPECT_TRUE(set_formula(state, "1/(1+x^2)"));
+        EXPECT_TRUE(run_plot_command(plot, cmd_error_view));
+        if (log) {
+          EXPECT_TRUE(run_plot_command(plot, cmd_y_log));
+        }
+        return &state;
+      };
+      w.new_plot();
+      set_plot_data(w.plot, &a, plot_mode::vector);
+      const plot_window_state* shown = show_errors(w.plot);
+      bitmap before(640, 440);
+      render_plot_window(w.plot, before.dib.dc(), RECT{0, 0, 640, 440});
+      const std::size_t computed = shown->reference.errors.computed();
+
+      a.values[c.element] = c.value;
+      note_written(a, {{c.element, c.element + 1}});
+      set_plot_data(w.plot, &a, plot_mode::vector);
+      const std::wstring status = w.last.text;
+      bitmap followed(640, 440);
+      render_plot_window(w.plot, followed.dib.dc(), RECT{0, 0, 640, 440});
+      plot_legend legend;
+      get_plot_legend(w.plot, legend);
+      EXPECT_EQ(shown->reference.errors.computed(), computed) << "followed, not computed anew";
+
+      array_snapshot copy = a;
+      HWND fresh = create_plot_window(w.hwnd, 78);
+      MoveWindow(fresh, 0, 0, 640, 440, FALSE);
+      ShowWindow(fresh, SW_HIDE);
+      set_plot_data(fresh, &copy, plot_mode::vector);
+      show_errors(fresh);
+      const std::wstring fresh_status = w.last.text;
+      bitmap anew(640, 440);
+      render_plot_window(fresh, anew.dib.dc(), RECT{0, 0, 640, 440});
+      plot_legend fresh_legend;
+      get_plot_legend(fresh, fresh_legend);
+      GdiFlush();
+      const plot_state p = get_plot_state(w.plot), q = get_plot_state(fresh);
+      DestroyWindow(fresh);
+      EXPECT_EQ(p.scale, log ? y_scale::log : y_scale::linear);
+      EXPECT_EQ(p.y0, q.y0);
+      EXPECT_EQ(p.y1, q.y1);
+      EXPECT_EQ(p.x0, q.x0);
+      EXPECT_EQ(p.x1, q.x1);
+      EXPECT_EQ(status, fresh_status);
+      EXPECT_EQ(status.rfind(L"max |error| ", 0), 0u) << status;
+      ASSERT_EQ(legend.lines, fresh_legend.lines);
+      for (int i = 0; i < legend.lines; ++i)
+        EXPECT_EQ(std::wstring(legend.line[i].text), fresh_legend.line[i].text);
       const std::vector<uint32_t> got = followed.pixels(), want = anew.pixels();
       std::size_t differ = 0;
       for (std::size_t i = 0; i < want.size(); ++i) differ += got[i] != want[i];

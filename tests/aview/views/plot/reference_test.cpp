@@ -3,7 +3,8 @@
 //    finite or has no place on the axis, right when zoomed far in, kept while the view's
 //    x range and width stay;
 // 2. the error series, y - f(x) and |y - f(x)|, against values worked out here from the
-//    table, the log axis's count of exact zeros, and the cache computing once per key;
+//    table, the log axis's count of exact zeros, and the cache computing once per key and
+//    following values written in place as a computation anew would give them;
 // 3. the largest error and where (ties to the first point), and its texts;
 // 4. the error view's CSV.
 #include <gtest/gtest.h>
@@ -12,16 +13,19 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "aview/core/number_format.h"
+#include "aview/core/written_ranges.h"
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/error_csv.h"
 #include "aview/views/plot/error_series.h"
 #include "aview/views/plot/reference_curve.h"
 #include "aview/views/plot/series_index.h"
+#include "tests/aview/views/plot/same_series.h"
 
 namespace aview::plot {
 namespace {
@@ -355,6 +359,303 @@ TEST(ErrorCache, ComputesOncePerSnapshotAndFormula) {
   EXPECT_EQ(cache.computed(), 4u);
   cache.of({7, &b, 0, 3}, t, square);
   EXPECT_EQ(cache.computed(), 4u);
+}
+
+// A table of three blocks of points and a part, x rising over [-5, 5] in row 1 (where it has
+// more than one row), each curve f plus a little noise, the first with its largest error 2 at
+// column 5000 and the next 1.5 at 9000 (other blocks), the second with 3 at column 100.
+constexpr std::size_t written_columns = 3 * 4096 + 500;
+double x_of(std::size_t j) {
+  return -5 + 10.0 * static_cast<double>(j) / (written_columns - 1);
+}
+double y_of(std::size_t curve, std::size_t j) {
+  const double noise =
+      0.01 * std::sin(static_cast<double>(j) * 12.9898 + static_cast<double>(curve));
+  const double bump = curve == 0 ? (j == 5000 ? 2 : j == 9000 ? -1.5 : 0) : j == 100 ? 3 : 0;
+  return runge(x_of(j)) + noise + bump;
+}
+array_snapshot written_table(int32_t rows) {
+  array_snapshot a;
+  a.name = "t";
+  a.rows = rows, a.columns = static_cast<int32_t>(written_columns);
+  for (std::size_t j = 0; j < written_columns; ++j) {
+    if (rows > 1) a.values.push_back(x_of(j));
+    for (int32_t k = 0; k < std::max(rows - 1, 1); ++k)
+      a.values.push_back(y_of(static_cast<std::size_t>(k), j));
+  }
+  note_replaced(a);
+  return a;
+}
+
+// Everything the window asks of a series: the fits and the census, and every pyramid.
+void use_index(const plot_series& s) {
+  const axis_transform linear, log{y_scale::log, 1};
+  fit_x(s, 0), fit_y(s, linear, 0), fit_y(s, log, 0);
+  for (std::size_t k = 0; k < s.curves.size(); ++k)
+    index_of(s).y(k, y_scale::linear), index_of(s).y(k, y_scale::log);
+}
+
+void expect_same_pyramid(const min_max_pyramid& u, const min_max_pyramid& v) {
+  ASSERT_EQ(u.levels(), v.levels());
+  for (std::size_t l = 0; l < u.levels(); ++l) {
+    ASSERT_EQ(u.level(l).size(), v.level(l).size());
+    for (std::size_t b = 0; b < u.level(l).size(); ++b) {
+      ASSERT_EQ(u.level(l)[b].low, v.level(l)[b].low) << l << " " << b;
+      ASSERT_EQ(u.level(l)[b].high, v.level(l)[b].high) << l << " " << b;
+    }
+  }
+}
+
+// Two series the same to the bit, and their indexes answering alike.
+void expect_same_series(const plot_series& got, const plot_series& want) {
+  ASSERT_EQ(got.points(), want.points());
+  ASSERT_EQ(got.curves.size(), want.curves.size());
+  for (std::size_t p = 0; p < want.points(); ++p) ASSERT_TRUE(same_bits(got.x[p], want.x[p])) << p;
+  for (std::size_t k = 0; k < want.curves.size(); ++k)
+    for (std::size_t p = 0; p < want.points(); ++p)
+      ASSERT_TRUE(same_bits(got.curves[k].y[p], want.curves[k].y[p])) << k << " " << p;
+  const series_index &i = index_of(got), &j = index_of(want);
+  ASSERT_EQ(i.x_rising, j.x_rising);
+  if (!i.x_rising) expect_same_pyramid(i.x, j.x);
+  for (std::size_t k = 0; k < want.curves.size(); ++k)
+    for (y_scale scale : {y_scale::linear, y_scale::log})
+      expect_same_pyramid(i.y(k, scale), j.y(k, scale));
+  expect_same_fits_and_census(got, want);
+}
+
+// The cache's errors of `a` as they are now, against those computed anew from a copy of it.
+void expect_as_computed_anew(error_cache& cache, const array_snapshot& a, const plot_series& s,
+                             const formula& f, bool sizes) {
+  const error_key key{0, &a, a.revision, s.points()};
+  const error_cache::entry& got = cache.of(key, s, f);
+  array_snapshot copy = a;
+  const plot_series t = make_series(copy, plot_mode::vector, true);
+  error_cache anew;
+  const error_cache::entry& want = anew.of({0, &copy, copy.revision, t.points()}, t, f);
+  if (sizes) {
+    cache.shown(key, s, f, y_scale::log);
+    anew.shown(want.key, t, f, y_scale::log);
+  }
+  ASSERT_EQ(got.magnitudes_made, sizes);
+  expect_same_series(got.errors, want.errors);
+  if (sizes) expect_same_series(got.magnitudes, want.magnitudes);
+  ASSERT_EQ(got.largest.size(), want.largest.size());
+  for (std::size_t k = 0; k < want.largest.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "curve " << k);
+    EXPECT_EQ(got.largest[k].found, want.largest[k].found);
+    EXPECT_EQ(got.largest[k].point, want.largest[k].point);
+    EXPECT_TRUE(same_bits(got.largest[k].x, want.largest[k].x));
+    EXPECT_TRUE(same_bits(got.largest[k].value, want.largest[k].value));
+  }
+}
+
+struct element_write {  // consecutive elements from (row, column) on, 0-based
+  int32_t row;
+  std::size_t column;
+  std::vector<double> values;
+};
+
+// Values written into a table on show, its series following them (follow_written): the
+// cache's errors follow them at the columns written, without a computation in full, and are
+// then to the bit those computed anew from the values now, with the sizes on a log axis,
+// the largest error of each curve and where, and what their indexes answer.
+TEST(ErrorCache, ValuesWrittenInPlaceAreFollowedAsAComputationAnewWouldGiveThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct write_case {
+    const char* what;
+    int32_t rows;
+    std::vector<element_write> writes;
+    std::size_t largest;     // the first curve's largest error after it, as a check of the case
+    bool index_kept = true;  // the errors' index followed rather than dropped
+  };
+  const write_case cases[] = {
+      {"one point", 2, {{1, 77, {0.3}}}, 5000},
+      {"a range across the end of a block",
+       1,
+       {{0, 4092, {0.5, -0.5, 0.25, 1, 0, -1, 0.75, 2.5}}},
+       4099},
+      {"both curves of a column", 3, {{1, 300, {0.5, 4}}}, 5000},
+      {"the largest lowered: the next one, in another block", 2, {{1, 5000, {0}}}, 9000},
+      {"the largest raised", 2, {{1, 5000, {7}}}, 5000},
+      {"a larger one in the last block", 2, {{1, 12700, {-9}}}, 12700},
+      {"a NaN at the largest", 2, {{1, 5000, {nan}}}, 9000},
+      {"an infinity at the next largest", 1, {{0, 9000, {inf}}}, 5000},
+      {"x, still rising", 2, {{0, 2000, {x_of(2000) + 1e-5}}}, 5000},
+      {"x at the largest, still rising", 2, {{0, 5000, {x_of(5000) + 1e-5}}}, 5000},
+      {"x turning back", 2, {{0, 2000, {7}}}, 5000, false},
+      {"the largest's x and y before it: a tie, the first point's",
+       2,
+       {{0, 4500, {x_of(5000), y_of(0, 5000)}}},
+       4500,
+       false},
+      {"the largest's x and y after it: the first point's still",
+       2,
+       {{0, 11000, {x_of(5000), y_of(0, 5000)}}},
+       5000,
+       false},
+      {"several places, one element the same",
+       3,
+       {{1, 10, {1}}, {2, 6000, {-2}}, {0, 8000, {x_of(8000)}}},
+       5000},
+  };
+  const formula f = read("1/(1+x^2)");
+  for (bool sizes : {false, true})
+    for (const write_case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (sizes ? ", the sizes made" : ""));
+      array_snapshot a = written_table(c.rows);
+      const plot_series s = make_series(a, plot_mode::vector, true);
+      error_cache cache;
+      const error_cache::entry& e = cache.of({0, &a, a.revision, s.points()}, s, f);
+      if (sizes) cache.shown(e.key, s, f, y_scale::log);
+      use_index(e.errors);
+      if (sizes) use_index(e.magnitudes);
+      const series_index* index = e.errors.index.built.get();
+
+      std::vector<element_range> written;
+      const auto rows = static_cast<std::size_t>(c.rows);
+      for (const element_write& w : c.writes) {
+        const std::size_t at = w.column * rows + static_cast<std::size_t>(w.row);
+        std::copy(w.values.begin(), w.values.end(),
+                  a.values.begin() + static_cast<std::ptrdiff_t>(at));
+        written.push_back({at, at + w.values.size()});
+      }
+      note_written(a, written);
+      ASSERT_TRUE(follow_written(s, a, a.written));
+      ASSERT_TRUE(cache.follow_written({0, &a, a.revision, s.points()}, s, f, a));
+      EXPECT_EQ(cache.computed(), 1u);
+      EXPECT_EQ(e.errors.index.built.get() == index, c.index_kept);
+      expect_as_computed_anew(cache, a, s, f, sizes);
+      EXPECT_EQ(cache.computed(), 1u) << "asked at the new revision: no computation in full";
+      EXPECT_EQ(e.largest[0].point, c.largest);
+    }
+}
+
+// Many writes one after another, each followed, of every kind: points and ranges of x and y,
+// gaps, infinities, the largest error's value written elsewhere, and the largest taken down.
+TEST(ErrorCache, RandomWritesFollowedOneAfterAnother) {
+  const formula f = read("1/(1+x^2)");
+  for (int32_t rows : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << rows << " rows");
+    std::mt19937 random(20240611u + static_cast<unsigned>(rows));
+    array_snapshot a = written_table(rows);
+    const plot_series s = make_series(a, plot_mode::vector, true);
+    error_cache cache;
+    const error_cache::entry& e = cache.of({0, &a, a.revision, s.points()}, s, f);
+    cache.shown(e.key, s, f, y_scale::log);
+    use_index(e.errors), use_index(e.magnitudes);
+    const auto r = static_cast<std::size_t>(rows);
+    std::uniform_int_distribution<std::size_t> column(0, written_columns - 1), kind(0, 5),
+        length(1, 40);
+    std::uniform_real_distribution<double> value(-3, 3);
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const std::size_t j = column(random), k = rows > 2 ? static_cast<std::size_t>(step) % 2 : 0;
+      const auto y_at = [&](std::size_t point) { return point * r + (rows > 1 ? k + 1 : 0); };
+      std::size_t at = y_at(j), end = at + 1;
+      switch (kind(random)) {
+        case 0:
+          a.values[at] = value(random);
+          break;
+        case 1:  // over columns and rows, x (kept rising) too where there is one
+          end = std::min(a.values.size(), at + length(random));
+          for (std::size_t i = at; i < end; ++i)
+            a.values[i] = rows > 1 && i % r == 0 ? x_of(i / r) : value(random);
+          break;
+        case 2:
+          a.values[at] = step % 2 ? nan : -std::numeric_limits<double>::infinity();
+          break;
+        case 3:  // the value of the curve's largest error
+          a.values[at] = e.largest[k].found ? a.values[y_at(e.largest[k].point)] : 1;
+          break;
+        case 4: {  // the largest taken down to no error at all
+          const std::size_t p = e.largest[k].found ? e.largest[k].point : j;
+          at = y_at(p), end = at + 1;
+          a.values[at] = f(rows > 1 ? a.values[p * r] : static_cast<double>(p + 1));
+          break;
+        }
+        default:  // x, a little or far, where there is one
+          if (rows > 1) at = j * r, end = at + 1;
+          a.values[at] = rows > 1 && step % 3 != 0 ? x_of(j) + 1e-7 * value(random) : value(random);
+      }
+      note_written(a, {{at, end}});
+      ASSERT_TRUE(follow_written(s, a, a.written));
+      ASSERT_TRUE(cache.follow_written({0, &a, a.revision, s.points()}, s, f, a));
+      expect_as_computed_anew(cache, a, s, f, true);
+    }
+    EXPECT_EQ(cache.computed(), 1u);
+  }
+}
+
+// Where the errors cannot be told what changed, they are computed in full on the next ask.
+TEST(ErrorCache, ComputedInFullWhereWritesCannotBeFollowed) {
+  const formula f = read("1/(1+x^2)"), g = read("x/2");
+  enum class change { replaced, much_written, new_formula, other_snapshot, record_restarted };
+  const struct {
+    const char* what;
+    change how;
+  } cases[] = {
+      {"values taken anew", change::replaced},
+      {"much written", change::much_written},
+      {"a new formula", change::new_formula},
+      {"another snapshot", change::other_snapshot},
+      {"the record of writes started after the errors were made", change::record_restarted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    array_snapshot a = written_table(2), other = a;
+    const plot_series s = make_series(a, plot_mode::vector, true);
+    error_cache cache;
+    cache.of({0, &a, a.revision, s.points()}, s, f);
+    a.values[3] = 9;
+    const formula* with = &f;
+    const array_snapshot* data = &a;
+    switch (c.how) {
+      case change::replaced:
+        note_replaced(a);
+        break;
+      case change::much_written:
+        for (std::size_t i = 0; i < a.values.size() / 4; ++i) a.values[i] += 1;
+        note_written(a, {{0, a.values.size() / 4}});
+        break;
+      case change::new_formula:
+        note_written(a, {{3, 4}});
+        with = &g;
+        break;
+      case change::other_snapshot:
+        note_written(a, {{3, 4}});
+        data = &other;
+        break;
+      case change::record_restarted: {
+        note_written(a, {{3, 4}});
+        // More separate ranges than the record keeps: it starts again with the last.
+        std::vector<element_range> scattered;
+        for (std::size_t i = 0; i < 300; ++i) {
+          const std::size_t at = 101 + 2 * 8 * i;
+          a.values[at] = 1;
+          scattered.push_back({at, at + 1});
+        }
+        note_written(a, scattered);
+        a.values[5] = 9;
+        note_written(a, {{5, 6}});
+        ASSERT_GT(a.written_since, 1u);
+        break;
+      }
+    }
+    const error_key now{0, data, a.revision, s.points()};
+    EXPECT_FALSE(cache.follow_written(now, s, *with, a));
+    follow_written(s, a, a.written);
+    if (data == &a) expect_as_computed_anew(cache, a, s, *with, false);
+    EXPECT_EQ(cache.computed(), data == &a ? 2u : 1u);
+  }
+  // Errors of a snapshot of another shape, under the same key.
+  array_snapshot a = written_table(2), b = written_table(3);
+  const plot_series s = make_series(a, plot_mode::vector, true),
+                    t = make_series(b, plot_mode::vector, true);
+  error_cache cache;
+  cache.of({0, &a, a.revision, s.points()}, s, f);
+  b.values[3] = 1;
+  note_written(b, {{3, 4}});
+  EXPECT_FALSE(cache.follow_written({0, &a, b.revision, t.points()}, t, f, b));
 }
 
 TEST(ErrorCsv, TheTableAndAColumnOfErrors) {

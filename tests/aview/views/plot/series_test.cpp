@@ -4,20 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "aview/core/written_ranges.h"
 #include "aview/views/plot/axis.h"
 #include "aview/views/plot/series.h"
 #include "aview/views/plot/series_index.h"
+#include "tests/aview/views/plot/same_series.h"
 
 namespace aview::plot {
 namespace {
-
-bool same_bits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 array_snapshot table(int32_t rows, int32_t columns, int32_t column_lower) {
   array_snapshot a;
@@ -204,18 +200,7 @@ TEST(Series, AnIndexFollowsWrittenElementsAsAFreshOneWouldBe) {
 
     array_snapshot copy = a;
     const plot_series fresh = make_series(copy, plot_mode::vector, true);
-    for (const axis_transform& t : {linear, log}) {
-      EXPECT_TRUE(same_bits(fit_y(s, t, 0).lo, fit_y(fresh, t, 0).lo));
-      EXPECT_TRUE(same_bits(fit_y(s, t, 0).hi, fit_y(fresh, t, 0).hi));
-    }
-    EXPECT_TRUE(same_bits(fit_x(s, 0).lo, fit_x(fresh, 0).lo));
-    EXPECT_TRUE(same_bits(fit_x(s, 0).hi, fit_x(fresh, 0).hi));
-    const value_census p = profile_y(s), q = profile_y(fresh);
-    EXPECT_EQ(p.valid, q.valid);
-    EXPECT_EQ(p.not_positive, q.not_positive);
-    EXPECT_EQ(p.any_negative, q.any_negative);
-    EXPECT_TRUE(same_bits(p.max_abs, q.max_abs));
-    EXPECT_TRUE(same_bits(p.min_abs_nonzero, q.min_abs_nonzero));
+    expect_same_fits_and_census(s, fresh);
     const series_index &i = index_of(s), &j = index_of(fresh);
     EXPECT_EQ(i.x_rising, j.x_rising);
     for (y_scale scale : {y_scale::linear, y_scale::log}) {
