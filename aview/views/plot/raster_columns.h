@@ -126,7 +126,8 @@ inline void raise_span(const column_job& j, int y, int e, int level) {
 template <class Measure>
 inline void raise_column(const column_job& j, int step, Measure&& measure) {
   int y = j.r0;
-  if (!j.bounded) {
+  // A short column is measured at once: its bounds would cost about as much.
+  if (!j.bounded || j.r1 - j.r0 < 16) {
     for (; y <= j.r1; y += step) measure(y);
     return;
   }
