@@ -26,10 +26,10 @@ struct column_job {
   double cx = 0, cx_term = 0;  // the column's centre, (cx - ax) * dx
   double ax = 0, ay = 0, dx = 0, dy = 0, inv_len2 = 0;
   double outer = 0, inner2 = 0;
-  // With `bounded` set (the ends within 2^20 of the origin), eight rows at a time are first
-  // bounded (row_bounds): rows the segment gives one value alike are raised to it without a
-  // measure, and rows that hold as much already are passed over. cross = (cx - ax) dy, the
-  // column's term of the distance to the line; inv_len = 1 / |b - a|.
+  // With `bounded` set (the ends within 2^20 of the origin), stretches of rows are first
+  // bounded (row_bounds, raise_column): rows the segment gives one value alike are raised to
+  // it without a measure, and rows that hold as much already are passed over. cross =
+  // (cx - ax) dy, the column's term of the distance to the line; inv_len = 1 / |b - a|.
   bool bounded = false;
   double cross = 0, inv_len = 0;
 };
