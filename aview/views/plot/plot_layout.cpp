@@ -157,18 +157,18 @@ layout compute_layout(HDC dc, const render_input& in, int width, int height, ren
   return l;
 }
 
-bool same_lines(const render_cache& c, const layout& l, const render_input& in) {
+bool same_lines(const line_set& d, const layout& l, const render_input& in) {
   const plot_series& ser = *in.series;
   const view_mapping& m = l.map;
-  const screen_rect& a = c.lines_map.area;
+  const screen_rect& a = d.map.area;
   std::size_t behind = 0;
   for (const run_curves& r : in.behind) behind += r.series->curves.size();
-  return c.lines_of == &ser && c.lines.size() == ser.curves.size() && c.lines_map.view == m.view &&
+  return d.of == &ser && d.lines.size() == ser.curves.size() && d.map.view == m.view &&
          a.left == m.area.left && a.top == m.area.top && a.right == m.area.right &&
-         a.bottom == m.area.bottom && c.lines_transform.scale == in.transform.scale &&
-         c.lines_transform.c == in.transform.c && c.lines_margin == 4 * l.m.s &&
-         c.behind_key == in.behind_key && c.behind_lines.size() == behind &&
-         c.lines_compare == in.compare;
+         a.bottom == m.area.bottom && d.transform.scale == in.transform.scale &&
+         d.transform.c == in.transform.c && d.margin == 4 * l.m.s &&
+         d.behind_key == in.behind_key && d.behind_lines.size() == behind &&
+         d.compare == in.compare;
 }
 
 namespace {
@@ -212,30 +212,32 @@ void thin_singles(polylines& lines, const screen_rect& box, pixel_cells& cells) 
 }  // namespace
 
 bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
-  if (same_lines(c, l, in)) return false;
+  if (same_lines(c.drawn, l, in)) return false;
+  std::swap(c.drawn, c.spare);
+  if (same_lines(c.drawn, l, in)) return false;
   const plot_series& ser = *in.series;
   const double margin = 4 * l.m.s;
-  c.lines.resize(ser.curves.size());
+  c.drawn.lines.resize(ser.curves.size());
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
-    build_curve_polylines(ser, k, in.transform, l.map, margin, c.lines[k]);
+    build_curve_polylines(ser, k, in.transform, l.map, margin, c.drawn.lines[k]);
   std::size_t n = 0;
   for (const run_curves& r : in.behind) n += r.series->curves.size();
-  c.behind_lines.resize(n);
+  c.drawn.behind_lines.resize(n);
   n = 0;
   for (const run_curves& r : in.behind)
     for (std::size_t k = 0; k < r.series->curves.size(); ++k)
-      build_curve_polylines(*r.series, k, in.transform, l.map, margin, c.behind_lines[n++]);
+      build_curve_polylines(*r.series, k, in.transform, l.map, margin, c.drawn.behind_lines[n++]);
   const screen_rect box{l.map.area.left - margin, l.map.area.top - margin,
                         l.map.area.right + margin, l.map.area.bottom + margin};
   pixel_cells cells(box);
-  for (polylines& lines : c.lines) thin_singles(lines, box, cells);
-  for (polylines& lines : c.behind_lines) thin_singles(lines, box, cells);
-  c.lines_of = &ser, c.lines_map = l.map, c.lines_transform = in.transform;
-  c.lines_margin = margin;
-  c.behind_key = in.behind_key;
-  c.lines_compare = in.compare;
-  c.layer_valid = false;
-  c.marks_valid = false;
+  for (polylines& lines : c.drawn.lines) thin_singles(lines, box, cells);
+  for (polylines& lines : c.drawn.behind_lines) thin_singles(lines, box, cells);
+  c.drawn.of = &ser, c.drawn.map = l.map, c.drawn.transform = in.transform;
+  c.drawn.margin = margin;
+  c.drawn.behind_key = in.behind_key;
+  c.drawn.compare = in.compare;
+  c.drawn.marks_valid = false;
+  c.drawn.id = ++c.lines_made;
   return true;
 }
 
@@ -244,20 +246,20 @@ namespace {
 // The markers of the series on show: the points its polylines keep (thinned per pixel column
 // as they are) inside the plot area, at most one a pixel.
 void prepare_marks(const layout& l, const render_input& in, render_cache& c) {
-  if (!in.markers || c.marks_valid) return;
+  if (!in.markers || c.drawn.marks_valid) return;
   pixel_cells cells(l.map.area);
-  c.marks.resize(c.lines.size());
-  for (std::size_t k = 0; k < c.lines.size(); ++k) {
+  c.drawn.marks.resize(c.drawn.lines.size());
+  for (std::size_t k = 0; k < c.drawn.lines.size(); ++k) {
     cells.clear();
-    std::vector<fpoint>& out = c.marks[k];
+    std::vector<fpoint>& out = c.drawn.marks[k];
     out.clear();
     auto add = [&](const fpoint& p) {
       if (l.map.inside(p.x, p.y) && cells.take(p)) out.push_back(p);
     };
-    for (const fpoint& p : c.lines[k].points) add(p);
-    for (const fpoint& p : c.lines[k].singles) add(p);
+    for (const fpoint& p : c.drawn.lines[k].points) add(p);
+    for (const fpoint& p : c.drawn.lines[k].singles) add(p);
   }
-  c.marks_valid = true;
+  c.drawn.marks_valid = true;
 }
 
 }  // namespace
@@ -270,7 +272,7 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
   for (const run_curves& r : in.behind)
     for (const curve& k : r.series->curves)
       all.push_back(
-          {&c.behind_lines[n++], nullptr, &r.series->x, &k.y, r.colour, 1.5 * s, false, {}});
+          {&c.drawn.behind_lines[n++], nullptr, &r.series->x, &k.y, r.colour, 1.5 * s, false, {}});
   const plot_series& ser = *in.series;
   // Over every curve, so that its dashes show f where a curve lies on it.
   const auto reference = [&] {
@@ -285,8 +287,8 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                    {reference_dash_on * s, reference_dash_off * s}});
   };
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
-    all.push_back({&c.lines[k],
-                   in.markers && c.marks_valid ? &c.marks[k] : nullptr,
+    all.push_back({&c.drawn.lines[k],
+                   in.markers && c.drawn.marks_valid ? &c.drawn.marks[k] : nullptr,
                    &ser.x,
                    &ser.curves[k].y,
                    in.compare ? compare_now_colour() : curve_colour(k),

@@ -71,7 +71,7 @@ bool prepare_lines(const layout& l, const render_input& in, render_cache& c);
 std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
                                       const render_cache& c);
 // The cached polylines still fit this layout.
-bool same_lines(const render_cache& c, const layout& l, const render_input& in);
+bool same_lines(const line_set& d, const layout& l, const render_input& in);
 
 struct legend_box {
   bool shown = false;

@@ -69,7 +69,8 @@ bool direct_canvas(HDC target, const RECT& area, canvas& cv) {
 bool layer_fits(const render_cache& c, const layout& l, const render_input& in, int width,
                 int height) {
   return c.layer_valid && c.layer_width == width && c.layer_height == height &&
-         c.layer_dpi == in.dpi && c.layer_markers == in.markers && same_lines(c, l, in);
+         c.layer_dpi == in.dpi && c.layer_markers == in.markers && c.layer_lines == c.drawn.id &&
+         same_lines(c.drawn, l, in);
 }
 
 view_mapping draw(HDC dc, canvas& cv, const render_input& in, render_cache& c) {

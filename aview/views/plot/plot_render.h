@@ -66,27 +66,37 @@ struct render_input {
 // Reused between frames: the back buffer, the fonts of one DPI, the rasterizer's coverage,
 // and each curve's polylines (and their picture) for as long as the series, its mapping and
 // its axis stay the same; forget_lines() when the series changes in place.
-struct render_cache {
-  dib_surface surface;
-  rasterizer raster;
+// Each curve's polylines for one layout, and what they were made for.
+struct line_set {
   std::vector<polylines> lines;         // one per curve
   std::vector<polylines> behind_lines;  // one per curve of the series drawn behind
   uint64_t behind_key = 0;
-  bool lines_compare = false;
-  const plot_series* lines_of = nullptr;
-  view_mapping lines_map;
-  axis_transform lines_transform;
-  double lines_margin = 0;
+  bool compare = false;
+  const plot_series* of = nullptr;
+  view_mapping map;
+  axis_transform transform;
+  double margin = 0;
   // The point markers of each curve of the series on show, thinned as its polylines, while
   // marks_valid.
   std::vector<std::vector<fpoint>> marks;
   bool marks_valid = false;
+  uint64_t id = 0;  // which lines these are, for the layer drawn from them
+};
+
+struct render_cache {
+  dib_surface surface;
+  rasterizer raster;
+  // The lines of the last layout, and those of the one before: a frame whose legend goes
+  // outside the plot is laid out twice, inside first, and each frame needs both again.
+  line_set drawn, spare;
+  uint64_t lines_made = 0;
   // The grid and curves as last drawn, before highlight, frame, legend and labels: a frame
   // of the same lines, size and markers starts from a copy of it.
   std::vector<uint32_t> layer;
   int layer_width = 0, layer_height = 0, layer_dpi = 0;
   bool layer_markers = false;
   bool layer_valid = false;
+  uint64_t layer_lines = 0;  // the id of the lines it was drawn from
   int font_dpi = 0;
   gdi_object<HFONT> text, vertical, title;
   // Where the legend's lines were drawn in the last frame (area pixels), for clicks on them.
@@ -100,7 +110,11 @@ struct render_cache {
   reference_curve reference;
   polylines reference_lines;
 
-  void forget_lines() { lines_of = nullptr, layer_valid = false, marks_valid = false; }
+  void forget_lines() {
+    drawn.of = spare.of = nullptr;
+    drawn.marks_valid = spare.marks_valid = false;
+    layer_valid = false;
+  }
 };
 
 // Where the plot area lies for this input in an area of this size (text metrics decide the

@@ -68,6 +68,7 @@ void raster_renderer::keep_layer() {
                 cache_.layer.data() + static_cast<std::size_t>(y) * w);
   cache_.layer_width = cv_.width, cache_.layer_height = cv_.height;
   cache_.layer_valid = true;
+  cache_.layer_lines = cache_.drawn.id;
 }
 
 }  // namespace aview::plot

@@ -377,6 +377,13 @@ TEST(LegendOutside, WhereNoPlaceInsideIsFreeTheLegendGoesBesideOrBelow) {
     const std::vector<const element*> texts = texts_in(svg, L"legend-text");
     ASSERT_FALSE(texts.empty()) << k.what;
     EXPECT_EQ(std::stod(texts[0]->attributes.at(L"x")), b.labels[0].x) << k.what;
+    // The next frame of the same view is laid out inside first and then around the legend
+    // again: the lines of both layouts are kept, and none is made anew.
+    const uint64_t made = cache.lines_made;
+    const plot_layout again = lay_out(in, k.width, 600, cache);
+    EXPECT_EQ(cache.lines_made, made) << k.what;
+    EXPECT_EQ(again.legend.x0, b.x0) << k.what;
+    EXPECT_EQ(again.legend.y0, b.y0) << k.what;
   }
 }
 

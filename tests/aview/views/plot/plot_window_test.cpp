@@ -553,7 +553,7 @@ TEST(PlotLayout, TheLegendCoversTheFewestPoints) {
   ASSERT_EQ(box.entries.size(), 2u);
   EXPECT_LT(box.x0, (l.map.area.left + l.map.area.right) / 2) << "left half";
   EXPECT_LT(box.y0, (l.map.area.top + l.map.area.bottom) / 2) << "top half";
-  for (const polylines& lines : cache.lines)
+  for (const polylines& lines : cache.drawn.lines)
     for (const fpoint& p : lines.points)
       EXPECT_FALSE(p.x >= box.x0 && p.x <= box.x0 + box.w && p.y >= box.y0 && p.y <= box.y0 + box.h)
           << "a point under the legend at " << p.x << ", " << p.y;
