@@ -132,6 +132,45 @@ TEST(Raster, EndsThatClipToInfinityDrawWhatTheReferenceDraws) {
   }
 }
 
+// The images of one scene: the rasterizer's with AVX2 (where the machine has it) and with
+// SSE2, and the reference's.
+struct three_images {
+  int w;
+  image got, got_narrow, want;
+  three_images(int width, int height)
+      : w(width), got(width, height), got_narrow(width, height), want(width, height) {}
+  // "" while both images are the reference's, else which one differs first and where.
+  std::string difference(bool on) const {
+    for (std::size_t i = 0; i < want.px.size(); ++i) {
+      const char* which = got.px[i] != want.px[i]          ? (on ? "AVX2" : "SSE2")
+                          : got_narrow.px[i] != want.px[i] ? "SSE2"
+                                                           : nullptr;
+      if (which)
+        return std::string(which) + " pixel " + std::to_string(i % static_cast<std::size_t>(w)) +
+               "," + std::to_string(i / static_cast<std::size_t>(w));
+    }
+    return {};
+  }
+};
+
+// The same strokes through the three, kept from scene to scene as a window keeps its own.
+struct three_ways {
+  rasterizer wide, narrow;
+  reference::reference_rasterizer ref;
+  bool on = false;  // AVX2 in use
+  three_ways() {
+    narrow.use_wide(false);
+    on = wide.use_wide(true);
+  }
+  void stroke(three_images& im, const clip_box& clip, const std::vector<fpoint>& points,
+              const std::vector<std::size_t>& counts, double width, uint32_t colour) {
+    wide.stroke(im.got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+    narrow.stroke(im.got_narrow.c, clip, points.data(), counts.data(), counts.size(), width,
+                  colour);
+    ref.stroke(im.want.c, clip, points.data(), counts.data(), counts.size(), width, colour);
+  }
+};
+
 // Random polylines of every kind the plot draws, and worse, stroked by the rasterizer (with
 // AVX2 where the machine has it, and with SSE2) and by the reference one into pictures of
 // their own: every pixel the same, stroke after stroke on the same rasterizer, so that
@@ -143,19 +182,16 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
   };
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
   const double widths[] = {0, 0.25, 0.5, 1, 1.5, 1.6, 2, 2.5, 3, 4, 6};
-  rasterizer wide, narrow;
-  narrow.use_wide(false);
-  const bool on = wide.use_wide(true);
-  EXPECT_EQ(on, rasterizer::wide_available());
-  reference::reference_rasterizer ref;
+  three_ways r;
+  EXPECT_EQ(r.on, rasterizer::wide_available());
   for (int scene = 0; scene < 400; ++scene) {
     const int w = scene % 40 == 0 ? 4100 + below(200) : 1 + below(300);
     const int h = 1 + below(200);
-    image got(w, h), got_narrow(w, h), want(w, h);
+    three_images im(w, h);
     if (scene % 2) {
       // Over pixels of any colour, top byte too: only the covered ones change.
-      for (uint32_t& p : want.px) p = static_cast<uint32_t>(random());
-      got.px = got_narrow.px = want.px;
+      for (uint32_t& p : im.want.px) p = static_cast<uint32_t>(random());
+      im.got.px = im.got_narrow.px = im.want.px;
     }
     for (int pass = 0; pass < 4; ++pass) {
       // Mostly inside the canvas, sometimes past its edges or inverted.
@@ -243,19 +279,9 @@ TEST(Raster, StrokesArePixelForPixelThoseOfTheReference) {
       }
       const double width = below(3) ? widths[below(11)] : uniform(0, 6);
       const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
-      wide.stroke(got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-      narrow.stroke(got_narrow.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-      ref.stroke(want.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-      for (std::size_t i = 0; i < got.px.size(); ++i) {
-        const auto where = [&] {
-          return "scene " + std::to_string(scene) + " pass " + std::to_string(pass) + " kind " +
-                 std::to_string(kind) + " width " + std::to_string(width) + " pixel " +
-                 std::to_string(i % static_cast<std::size_t>(w)) + "," +
-                 std::to_string(i / static_cast<std::size_t>(w));
-        };
-        ASSERT_EQ(got.px[i], want.px[i]) << (on ? "AVX2 " : "SSE2 ") << where();
-        ASSERT_EQ(got_narrow.px[i], want.px[i]) << "SSE2 " << where();
-      }
+      r.stroke(im, clip, points, counts, width, colour);
+      ASSERT_EQ(im.difference(r.on), "")
+          << "scene " << scene << " pass " << pass << " kind " << kind << " width " << width;
     }
   }
 }
@@ -388,13 +414,10 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
   // Across a whole column: the run of one level lasts about 1 / (255 slope) rows.
   const double slopes[] = {0, 1e-9, 1e-6, 1.0 / 5000, 1.0 / 4080, 1.0 / 3000, 1e-3, 1.0 / 64, 0.3};
   const double hairs[] = {0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 3e-4};
-  rasterizer wide, narrow;
-  narrow.use_wide(false);
-  const bool on = wide.use_wide(true);
-  reference::reference_rasterizer ref;
+  three_ways r;
   for (int scene = 0; scene < 120; ++scene) {
     const int w = 20 + below(120), h = 40 + below(300);
-    image got(w, h), got_narrow(w, h), want(w, h);
+    three_images im(w, h);
     const clip_box clip = below(3) ? clip_box{0, 0, w, h} : clip_box{3, 5, w - 2, h - 7};
     const double width = widths[below(7)], half = width / 2;
     // A distance of a pixel centre to the line at which the level changes, nudged by a hair.
@@ -437,18 +460,9 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
       counts.push_back(points.size() - begin);
     }
     const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
-    wide.stroke(got.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-    narrow.stroke(got_narrow.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-    ref.stroke(want.c, clip, points.data(), counts.data(), counts.size(), width, colour);
-    for (std::size_t i = 0; i < got.px.size(); ++i) {
-      const auto where = [&] {
-        return "scene " + std::to_string(scene) + (dense ? " dense" : " sparse") + " width " +
-               std::to_string(width) + " pixel " + std::to_string(i % static_cast<std::size_t>(w)) +
-               "," + std::to_string(i / static_cast<std::size_t>(w));
-      };
-      ASSERT_EQ(got.px[i], want.px[i]) << (on ? "AVX2 " : "SSE2 ") << where();
-      ASSERT_EQ(got_narrow.px[i], want.px[i]) << "SSE2 " << where();
-    }
+    r.stroke(im, clip, points, counts, width, colour);
+    ASSERT_EQ(im.difference(r.on), "")
+        << "scene " << scene << (dense ? " dense" : " sparse") << " width " << width;
   }
 }
 
