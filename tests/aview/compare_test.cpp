@@ -39,15 +39,8 @@ using aview_test::only_viewer;
 using aview_test::pixels_of;
 using aview_test::shown_plot;
 using aview_test::starts_with;
+using aview_test::status_text;
 using test_support::pump_until;
-
-std::wstring status_text(HWND viewer) {
-  HWND bar = FindWindowExW(viewer, nullptr, aview::status_class_name, nullptr);
-  wchar_t text[1024] = {};
-  if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)) < 1024)
-    SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
-  return text;
-}
 
 void click(HWND window, POINT p, bool twice) {
   const LPARAM at = MAKELPARAM(p.x, p.y);

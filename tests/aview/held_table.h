@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -83,6 +85,17 @@ inline HWND only_viewer() {
 
 inline HWND child_of_class(HWND parent, const wchar_t* class_name) {
   return FindWindowExW(parent, nullptr, class_name, nullptr);
+}
+
+// The whole text of a part of the viewer's status line, as the frame set it.
+inline std::wstring status_text(HWND viewer, int part = 1) {
+  HWND bar = child_of_class(viewer, aview::status_class_name);
+  if (bar == nullptr) return L"(no status bar)";
+  const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, part, 0));
+  std::wstring text(length + 1u, L'\0');
+  SendMessageW(bar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(length);
+  return text;
 }
 
 inline std::wstring cell_text(HWND viewer, int32_t row, int32_t column) {

@@ -27,6 +27,8 @@
 
 namespace {
 
+using aview_test::status_text;
+
 using aview_test::held_table;
 using aview_test::only_viewer;
 using test_support::pump_until;
@@ -39,16 +41,6 @@ void let_ticks_pass(int count) {
       SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK { ++ticks; });
   EXPECT_TRUE(pump_until([count] { return ticks >= count; }));
   KillTimer(nullptr, timer);
-}
-
-std::wstring status_text(HWND viewer, int part) {
-  HWND bar = aview_test::child_of_class(viewer, aview::status_class_name);
-  if (bar == nullptr) return L"(no status bar)";
-  const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, part, 0));
-  std::wstring text(length + 1u, L'\0');
-  SendMessageW(bar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(length);
-  return text;
 }
 
 bool contains(const std::wstring& text, const wchar_t* part) {

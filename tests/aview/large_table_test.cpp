@@ -19,6 +19,8 @@
 
 namespace {
 
+using aview_test::status_text;
+
 using aview_test::held_table;
 
 std::size_t peak_working_set() {
@@ -26,16 +28,6 @@ std::size_t peak_working_set() {
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
   return counters.PeakWorkingSetSize;
-}
-
-std::wstring status_text(HWND viewer) {
-  HWND bar = aview_test::child_of_class(viewer, aview::status_class_name);
-  if (bar == nullptr) return L"(no status bar)";
-  const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0));
-  std::wstring text(length + 1u, L'\0');
-  SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(length);
-  return text;
 }
 
 std::wstring clipboard_text(HWND owner) {

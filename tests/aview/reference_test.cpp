@@ -32,6 +32,7 @@ using aview_test::legend_of;
 using aview_test::only_viewer;
 using aview_test::pixels_of;
 using aview_test::shown_plot;
+using aview_test::status_text;
 using test_support::pump_until;
 
 struct menu_item {
@@ -42,14 +43,6 @@ menu_item item(HWND viewer, UINT id) {
   SendMessageW(viewer, WM_INITMENUPOPUP, 0, 0);
   const UINT state = GetMenuState(GetMenu(viewer), id, MF_BYCOMMAND);
   return {(state & MF_GRAYED) == 0, (state & MF_CHECKED) != 0};
-}
-
-std::wstring status_text(HWND viewer) {
-  HWND bar = FindWindowExW(viewer, nullptr, aview::status_class_name, nullptr);
-  wchar_t text[1024] = {};
-  if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0)) < 1024)
-    SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
-  return text;
 }
 
 // The status text with the cursor over the middle of the plot.

@@ -34,6 +34,7 @@ namespace {
 
 using aview_test::held_table;
 using aview_test::only_viewer;
+using aview_test::status_text;
 using test_support::pump_until;
 
 // Posts a key press to the window with the keyboard focus inside the viewer, as a user's
@@ -589,13 +590,6 @@ TEST(SaveCsv, FileReadsBackToTheSameDoublesInEitherOrientation) {
   }
 }
 
-std::wstring status_part(HWND viewer, int part) {
-  HWND status = aview_test::child_of_class(viewer, aview::status_class_name);
-  wchar_t text[512] = {};
-  if (status != nullptr) SendMessageW(status, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
 bool save_as(HWND viewer, const std::wstring& path, const wchar_t* format, std::wstring& error) {
   aview::save_request request;
   request.path = path.c_str();
@@ -630,7 +624,7 @@ TEST(Save, OverAReadOnlyFileKeepsItAndSaysWhy) {
     EXPECT_FALSE(save_as(viewer, path, c.format, error)) << testing::PrintToString(path);
     EXPECT_FALSE(error.empty()) << "a failed save says why";
     EXPECT_EQ(file_text(path), "old contents");
-    EXPECT_EQ(status_part(viewer, 1).find(L"Saved"), std::wstring::npos);
+    EXPECT_EQ(status_text(viewer, 1).find(L"Saved"), std::wstring::npos);
     // Nothing else is left beside it.
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW((path + L"*").c_str(), &found);
@@ -644,8 +638,8 @@ TEST(Save, OverAReadOnlyFileKeepsItAndSaysWhy) {
     // Writable again, the same save replaces the file and the status bar says so.
     EXPECT_TRUE(save_as(viewer, path, c.format, error)) << testing::PrintToString(error);
     EXPECT_NE(file_text(path), "old contents");
-    EXPECT_NE(status_part(viewer, 1).find(L"Saved " + std::wstring(c.file)), std::wstring::npos)
-        << testing::PrintToString(status_part(viewer, 1));
+    EXPECT_NE(status_text(viewer, 1).find(L"Saved " + std::wstring(c.file)), std::wstring::npos)
+        << testing::PrintToString(status_text(viewer, 1));
     DeleteFileW(path.c_str());
   }
 }
@@ -726,14 +720,14 @@ TEST(Save, DialogStartsInDocumentsOrPicturesThenInTheLastFolder) {
   EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), documents)) << "a table";
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
   EXPECT_TRUE(same_folder(save_through_dialog(viewer, L""), pictures)) << "a picture";
-  EXPECT_EQ(status_part(viewer, 1).find(L"Saved"), std::wstring::npos);
+  EXPECT_EQ(status_text(viewer, 1).find(L"Saved"), std::wstring::npos);
 
   const std::wstring target = temp_file(L"aview_dialog_test.png");
   DeleteFileW(target.c_str());
   save_through_dialog(viewer, target);
   EXPECT_NE(file_text(target), "(no file)");
-  EXPECT_NE(status_part(viewer, 1).find(L"Saved aview_dialog_test.png"), std::wstring::npos)
-      << testing::PrintToString(status_part(viewer, 1));
+  EXPECT_NE(status_text(viewer, 1).find(L"Saved aview_dialog_test.png"), std::wstring::npos)
+      << testing::PrintToString(status_text(viewer, 1));
   DeleteFileW(target.c_str());
   SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_table, 0), 0);
   const std::wstring temp = temp_file(L"");
