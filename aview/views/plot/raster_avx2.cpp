@@ -29,15 +29,25 @@ void measure_column_avx2(const column_job& j) {
                      _mm256_andnot_pd(inside, _mm256_sub_pd(vouter, _mm256_sqrt_pd(d2))));
     return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(v, v255), vhalf));
   };
+  // Each row's bounds as row_bounds takes them for the row alone, with 255 and the half level
+  // taken in first (what that moves in the rounding is far below the margins). Asked only in a
+  // block whose least level is under 255, where |s| changes by at most a pixel a row: no level
+  // is far enough above 255 to overflow the conversion to int, and those below 0 saturate.
+  const __m256d vcross = _mm256_set1_pd(j.cross), vscale = _mm256_set1_pd(j.inv_len * 255),
+                top = _mm256_set1_pd(j.outer * 255 + 0.5),
+                margin = _mm256_set1_pd(0x1p-20 * 255 + 0x1p-12), sign = _mm256_set1_pd(-0.0);
+  auto bounds_of = [&](__m256d cy, __m128i& lo, __m128i& hi) {
+    const __m256d s =
+        _mm256_mul_pd(_mm256_sub_pd(vcross, _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdx)), vscale);
+    const __m256d level = _mm256_sub_pd(top, _mm256_andnot_pd(sign, s));
+    lo = _mm256_cvttpd_epi32(_mm256_sub_pd(level, margin));
+    hi = _mm256_cvttpd_epi32(_mm256_add_pd(level, margin));
+  };
   // Eight rows a step, in two independent halves; the cells past r1 (the column has room for
   // them) are raised by nothing.
   const __m256d rows = _mm256_set_pd(3.5, 2.5, 1.5, 0.5);
-  raise_column(j, 8, [&](int y) {
+  auto raise = [&](int y, __m128i cells) {
     const int left = j.r1 - y;
-    const __m256d cy = _mm256_add_pd(_mm256_set1_pd(y), rows);
-    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm256_add_pd(cy, four));
-    const __m128i words = _mm_packs_epi32(lo, hi);
-    __m128i cells = _mm_packus_epi16(words, words);
     if (left < 7)
       cells = _mm_and_si128(
           cells, _mm_cvtsi64_si128(static_cast<long long>((uint64_t{1} << (8 * (left + 1))) - 1)));
@@ -48,7 +58,29 @@ void measure_column_avx2(const column_job& j) {
     uint8_t* at = j.cell + (y - j.r0);
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_max_epu8(old, cells));
-  });
+  };
+  auto measure = [&](int y) {
+    const __m256d cy = _mm256_add_pd(_mm256_set1_pd(y), rows);
+    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm256_add_pd(cy, four));
+    const __m128i words = _mm_packs_epi32(lo, hi);
+    raise(y, _mm_packus_epi16(words, words));
+  };
+  auto by_line = [&](int y) {
+    const __m256d cy = _mm256_add_pd(_mm256_set1_pd(y), rows);
+    __m128i lo0, hi0, lo1, hi1;
+    bounds_of(cy, lo0, hi0);
+    bounds_of(_mm256_add_pd(cy, four), lo1, hi1);
+    // The least levels in the low eight bytes, the most in the high; rows past r1 count alike.
+    const __m128i both = _mm_packus_epi16(_mm_packs_epi32(lo0, lo1), _mm_packs_epi32(hi0, hi1));
+    const int left = j.r1 - y;
+    const unsigned past = left < 7 ? 0xFFu & ~((2u << left) - 1) : 0;
+    const auto alike = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_unpackhi_epi64(both, both))));
+    if (((alike | past) & 0xFF) != 0xFF) return false;
+    raise(y, both);
+    return true;
+  };
+  raise_column(j, 8, measure, by_line);
 }
 
 }  // namespace aview::plot

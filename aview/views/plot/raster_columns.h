@@ -58,9 +58,12 @@ inline void raise_rows(const column_job& j, int y, int count, uint64_t cells) {
 // distance to the segment is never less than to its line, |s| (which is linear down the
 // column), and where the nearest point of all the rows is inside the segment it is |s|. Equal
 // bounds are the value of each row; a segment down the interior of a column gives equal ones
-// for as long as its distance stays within one level.
+// for as long as its distance stays within one level. `by_rows`: the nearest point of every row
+// lies inside the segment and no row is on a thin pen's line, so that each row's bounds from
+// its own |s| hold as well.
 struct level_range {
   int lo = 0, hi = 255;
+  bool by_rows = false;
 };
 inline level_range row_bounds(const column_job& j, int y, int n) {
   constexpr double wider = 0x1p-20, apart = 0x1p-12, inside_t = 0x1p-30;
@@ -81,7 +84,7 @@ inline level_range row_bounds(const column_job& j, int y, int n) {
   // A pen under a pixel wide covers fully only a centre on its line.
   const bool on_line = (nearest - wider <= 0) & (j.inner2 == 0);
   const int hi = level(nearest - wider, apart), lo = level(std::max(a0, a1) + wider, -apart);
-  return {inside ? lo : 0, on_line ? 255 : hi};
+  return {inside ? lo : 0, on_line ? 255 : hi, inside && !on_line};
 }
 
 // Whether rows y .. y + n - 1 (n from 1 to 32) of the column's own cells all hold `level`
@@ -122,9 +125,13 @@ inline void raise_span(const column_job& j, int y, int e, int level) {
 // by bounds, 32 rows at a time: rows whose cells hold what the segment can give them already
 // are passed over (most of a dense stroke's, once its upright segments are drawn), and rows it
 // gives one value alike are raised to it; down the middle of a long segment nearly upright,
-// whose distance changes slowly from row to row, that is all of them at once.
-template <class Measure>
-inline void raise_column(const column_job& j, int step, Measure&& measure) {
+// whose distance changes slowly from row to row, that is all of them at once. Where a block's
+// rows differ but all lie inside the segment, `by_line(y)` raises rows y .. y + step - 1 to the
+// levels their own bounds give, or tells that some row's bounds differ, and only then are they
+// measured: a segment leaning by a pixel over hundreds of rows changes level every row or two,
+// yet few rows fall within the margins of a boundary.
+template <class Measure, class ByLine>
+inline void raise_column(const column_job& j, int step, Measure&& measure, ByLine&& by_line) {
   int y = j.r0;
   // A short column is measured at once: its bounds would cost about as much.
   if (!j.bounded || j.r1 - j.r0 < 16) {
@@ -156,6 +163,11 @@ inline void raise_column(const column_job& j, int step, Measure&& measure) {
     if (r.hi == 0 || (!j.mark && held_at_least(j, y, n, r.hi))) continue;
     if (r.lo == r.hi) {
       raise_span(j, y, y + n - 1, r.lo);
+      continue;
+    }
+    if (r.by_rows) {
+      for (int k = 0; k < n; k += step)
+        if (!by_line(y + k)) measure(y + k);
       continue;
     }
     for (int k = 0; k < n; k += step) measure(y + k);

@@ -115,13 +115,21 @@ void measure_column_sse2(const column_job& j) {
     const __m128d cy_term = _mm_mul_pd(_mm_sub_pd(at, capsule.ay), capsule.dy);
     return coverage_sse2(capsule, _mm_add_pd(cx_term, cy_term), cx, at);
   };
+  // Each row's bounds as row_bounds takes them for the row alone, two at a time, as the AVX2
+  // loop takes them.
+  const __m128d vcross = _mm_set1_pd(j.cross), vscale = _mm_set1_pd(j.inv_len * 255),
+                top = _mm_set1_pd(j.outer * 255 + 0.5),
+                margin = _mm_set1_pd(0x1p-20 * 255 + 0x1p-12), sign = _mm_set1_pd(-0.0);
+  auto bounds_of = [&](__m128d cy, __m128i& lo, __m128i& hi) {
+    const __m128d s =
+        _mm_mul_pd(_mm_sub_pd(vcross, _mm_mul_pd(_mm_sub_pd(cy, capsule.ay), capsule.dx)), vscale);
+    const __m128d level = _mm_sub_pd(top, _mm_andnot_pd(sign, s));
+    lo = _mm_cvttpd_epi32(_mm_sub_pd(level, margin));
+    hi = _mm_cvttpd_epi32(_mm_add_pd(level, margin));
+  };
   // Four rows a step, in two independent pairs; the cells past r1 (the column has room for
   // them) are raised by nothing.
-  auto measure = [&](int y) {
-    const __m128d cy = _mm_add_pd(_mm_set1_pd(y), rows);
-    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm_add_pd(cy, two));
-    const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
-    auto cells = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  auto raise = [&](int y, uint32_t cells) {
     const int left = j.r1 - y;
     if (left < 3) cells &= (uint32_t{1} << (8 * (left + 1))) - 1;
     if (j.mark) {
@@ -135,7 +143,30 @@ void measure_column_sse2(const column_job& j) {
         _mm_cvtsi32_si128(static_cast<int>(old)), _mm_cvtsi32_si128(static_cast<int>(cells)))));
     std::memcpy(at, &old, 4);
   };
-  raise_column(j, 4, measure);
+  auto measure = [&](int y) {
+    const __m128d cy = _mm_add_pd(_mm_set1_pd(y), rows);
+    const __m128i lo = bytes_of(cy), hi = bytes_of(_mm_add_pd(cy, two));
+    const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(lo, hi), _mm_setzero_si128());
+    raise(y, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))));
+  };
+  auto by_line = [&](int y) {
+    const __m128d cy = _mm_add_pd(_mm_set1_pd(y), rows);
+    __m128i lo0, hi0, lo1, hi1;
+    bounds_of(cy, lo0, hi0);
+    bounds_of(_mm_add_pd(cy, two), lo1, hi1);
+    // The least levels in the low four bytes, the most in the next; rows past r1 count alike.
+    const __m128i words =
+        _mm_packs_epi32(_mm_unpacklo_epi64(lo0, lo1), _mm_unpacklo_epi64(hi0, hi1));
+    const __m128i both = _mm_packus_epi16(words, words);
+    const int left = j.r1 - y;
+    const unsigned past = left < 3 ? 0xFu & ~((2u << left) - 1) : 0;
+    const auto alike =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_srli_si128(both, 4))));
+    if (((alike | past) & 0xF) != 0xF) return false;
+    raise(y, static_cast<uint32_t>(_mm_cvtsi128_si32(both)));
+    return true;
+  };
+  raise_column(j, 4, measure, by_line);
 }
 
 namespace {

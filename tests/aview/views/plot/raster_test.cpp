@@ -404,6 +404,9 @@ TEST(Raster, SteepColumnsAreThoseOfTheReference) {
 // on and beside the centres (thin pens cover a centre on their line fully), long and short,
 // past the canvas's edges; in dense strokes (columns apart, drawn upright ones first) and in
 // sparse ones (straight into the rows), each held to the reference with AVX2 and with SSE2.
+// Then segments that pass a column's centre at such a distance at a row halfway down, where
+// the rows about it lie inside the segment and are raised to levels of their own: the rows
+// nearest the boundary must be measured.
 TEST(Raster, TallColumnsAreThoseOfTheReference) {
   std::mt19937_64 random(20261217);
   auto uniform = [&](double lo, double hi) {
@@ -415,7 +418,8 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
   const double slopes[] = {0, 1e-9, 1e-6, 1.0 / 5000, 1.0 / 4080, 1.0 / 3000, 1e-3, 1.0 / 64, 0.3};
   const double hairs[] = {0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 3e-4};
   three_ways r;
-  for (int scene = 0; scene < 120; ++scene) {
+  for (int scene = 0; scene < 240; ++scene) {
+    const bool pivoted = scene >= 120;
     const int w = 20 + below(120), h = 40 + below(300);
     three_images im(w, h);
     const clip_box clip = below(3) ? clip_box{0, 0, w, h} : clip_box{3, 5, w - 2, h - 7};
@@ -434,7 +438,10 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
       for (int c = from; c < to; ++c)
         for (int k = 0, n = dense ? 2 + below(6) : 1; k < n; ++k) {
           double x = c + 0.5;
-          switch (below(4)) {
+          // Pivoted: placed below, once the lean is known.
+          switch (pivoted ? 4 : below(4)) {
+            case 4:
+              break;
             case 0:
               x += below(2) ? boundary() : -boundary();
               break;
@@ -454,6 +461,10 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
           const double y1 = below(4) ? uniform(2 * h / 3.0, h + 20) : uniform(0, h);
           const double lean = slopes[below(9)] * (below(2) ? 1 : -1);
           const bool down = below(2) != 0;
+          if (pivoted) {
+            const double row = std::floor((y0 + y1) / 2) + 0.5;
+            x += (below(2) ? 1 : -1) * boundary() * std::sqrt(1 + lean * lean) - lean * (row - y0);
+          }
           points.push_back({x, down ? y0 : y1});
           points.push_back({x + lean * (y1 - y0), down ? y1 : y0});
         }
@@ -461,8 +472,8 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
     }
     const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
     r.stroke(im, clip, points, counts, width, colour);
-    ASSERT_EQ(im.difference(r.on), "")
-        << "scene " << scene << (dense ? " dense" : " sparse") << " width " << width;
+    ASSERT_EQ(im.difference(r.on), "") << "scene " << scene << (dense ? " dense" : " sparse")
+                                       << (pivoted ? " pivoted" : "") << " width " << width;
   }
 }
 
