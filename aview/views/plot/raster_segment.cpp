@@ -196,21 +196,26 @@ void pixels_near(__m128d c, double band, double low, double high, int& first, in
 }
 
 // Narrows r0 .. r1 to the first and last row whose cell of `column` is below `most`; false if
-// there is none. Reads up to 15 cells past r1.
+// there is none. Looked for from both ends, so that the rows between are not read. Reads up to
+// 15 cells past r1.
 bool rows_below(const uint8_t* column, int most, int& r0, int& r1) {
   const __m128i floor = _mm_set1_epi8(static_cast<char>(most));
-  int first = -1, last = -1;
-  for (int y = r0; y <= r1; y += 16) {
+  auto below_at = [&](int y) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + y));
     auto below = static_cast<unsigned>(
         ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, floor), v)) & 0xFFFF);
     if (r1 - y < 15) below &= (1u << (r1 - y + 1)) - 1;
-    if (!below) continue;
-    if (first < 0) first = y + std::countr_zero(below);
-    last = y + 31 - std::countl_zero(below);
-  }
-  if (first < 0) return false;
-  r0 = first, r1 = last;
+    return below;
+  };
+  unsigned front = 0;
+  int y = r0;
+  while (y <= r1 && !(front = below_at(y))) y += 16;
+  if (!front) return false;
+  unsigned back = 0;
+  int z = r0 + (r1 - r0) / 16 * 16;
+  while (z > y && !(back = below_at(z))) z -= 16;
+  if (z == y) back = front;
+  r0 = y + std::countr_zero(front), r1 = z + 31 - std::countl_zero(back);
   return true;
 }
 
