@@ -320,6 +320,61 @@ TEST(CurveLines, ZoomedColumnsThatLeaveTheAreaDrawWhatEveryPointDraws) {
   }
 }
 
+// Whether the polylines hold a point inside a rectangle, found by building them across the
+// rectangle's columns alone, is what the whole polylines say: whatever the data (gaps, ties,
+// a log axis that drops points), the view (columns that leave the area) and the rectangle
+// (inside the area, across its edges, from a pixel column's edge to one point). Where x turns
+// back there is no such answer.
+TEST(CurveLines, APointInsideARectangleFoundFromItsColumnsIsOneOfTheWholeLines) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::size_t found = 0;
+  for (std::size_t n : {1u, 2u, 40u, 3000u, 60000u})
+    for (int ykind = 0; ykind <= 4; ++ykind)
+      for (int xkind : {0, 1})
+        for (y_scale scale : {y_scale::linear, y_scale::log, y_scale::symlog}) {
+          const auto seed = static_cast<uint32_t>(n + 10 * ykind + xkind);
+          const plot_series s = one_curve(rising_x(n, xkind, seed), values(n, ykind, seed));
+          axis_transform t{scale, 0.01};
+          const view_box fit = fit_view(s, t);
+          const view_box views[] = {fit, zoom_about(fit, 0.1, 0.2, 0.5, 0.5),
+                                    zoom_about(fit, -2, 0.7, 0.05, 0.3)};
+          for (const view_box& v : views) {
+            const view_mapping m = mapping_of(v);
+            polylines lines;
+            build_curve_polylines(s, 0, t, m, 4, lines);
+            for (int k = 0; k < 48; ++k) {
+              const double w = u(rng) * 120, h = u(rng) * 60;
+              const double left = 5 + u(rng) * 250, top = 5 + u(rng) * 130;
+              screen_rect r{left, top, left + w, top + h};
+              if (k >= 40) {
+                // The first points, whose column may hold the one before, and points at random.
+                const std::size_t i = k < 44 ? std::min<std::size_t>(k - 39, n - 1)
+                                             : static_cast<std::size_t>(u(rng) * (n - 1));
+                const double y = s.curves[0].y[i];
+                const fpoint q{m.px(s.x[i]), m.py(scale == y_scale::linear ? y : t.forward(y))};
+                r = {std::floor(q.x), q.y, q.x, q.y};
+              }
+              const bool any =
+                  std::any_of(lines.points.begin(), lines.points.end(), [&](const fpoint& q) {
+                    return q.x >= r.left && q.x <= r.right && q.y >= r.top && q.y <= r.bottom;
+                  });
+              ASSERT_EQ(keeps_point_in(s, 0, t, m, 4, r), any)
+                  << "n " << n << " y " << ykind << " x " << xkind << " scale "
+                  << static_cast<int>(scale) << " view " << (&v - views) << " rectangle " << r.left
+                  << "," << r.top << " " << r.right - r.left << " x " << r.bottom - r.top;
+              found += any;
+            }
+          }
+        }
+  EXPECT_GT(found, 1000u);
+  std::vector<double> x = rising_x(1000, 0, 3);
+  std::swap(x[10], x[11]);
+  const plot_series back = one_curve(x, values(1000, 0, 3));
+  const view_mapping m = mapping_of(fit_view(back, {}));
+  EXPECT_FALSE(keeps_point_in(back, 0, {}, m, 4, {0, 0, 300, 200}));
+}
+
 // What the search did before it had an index: every point, in order, strictly nearer.
 nearest_hit scan_nearest(const plot_series& s, const axis_transform& t, const view_mapping& m,
                          double px, double py) {
