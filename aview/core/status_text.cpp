@@ -24,6 +24,22 @@ void add_droppable(std::wstring& text, std::wstring_view piece) {
   text += piece;
 }
 
+std::wstring with_droppable_after_values(std::wstring_view text, std::wstring_view piece) {
+  std::size_t at = text.find(status_drop_mark);
+  std::wstring out(text.substr(0, at));
+  add_droppable(out, piece);
+  // Each piece after starts with its mark, and with a gap where words came before it.
+  while (at != std::wstring_view::npos) {
+    const std::size_t next = text.find(status_drop_mark, at + 1);
+    std::wstring_view p =
+        text.substr(at + 1, next == std::wstring_view::npos ? next : next - at - 1);
+    if (p.starts_with(gap)) p.remove_prefix(gap.size());
+    add_droppable(out, p);
+    at = next;
+  }
+  return out;
+}
+
 std::wstring status_words(std::wstring_view text) {
   std::wstring words;
   words.reserve(text.size());

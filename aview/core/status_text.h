@@ -15,6 +15,9 @@ inline constexpr wchar_t status_drop_mark = L'\x1f';
 // `piece` after `text` as one the line may drop, after the usual gap when words come before.
 void add_droppable(std::wstring& text, std::wstring_view piece);
 
+// `piece` as the first droppable piece of `text`: after its values, before the pieces there.
+std::wstring with_droppable_after_values(std::wstring_view text, std::wstring_view piece);
+
 // What the text says, without the marks.
 std::wstring status_words(std::wstring_view text);
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "aview/core/status_text.h"
 #include "aview/frame/frame_memory.h"
 #include "aview/frame/frame_state.h"
 
@@ -28,8 +29,10 @@ void update_status(frame_state& s) {
   if (s.source->data_released())
     text += L"Data released by the program: the last picture stays.   ";
   if (data.rows == 0 || data.columns == 0) text += L"No elements.   ";
-  if (!s.notice.empty()) text += s.notice + L"   ";
-  set_status_part(s, 1, text + s.shown().status_text());
+  // The frame's own note ("Saved ...") after the view's values, and dropped before them.
+  const std::wstring view_text = s.shown().status_text();
+  text += s.notice.empty() ? view_text : with_droppable_after_values(view_text, s.notice);
+  set_status_part(s, 1, text);
 }
 
 void freshen(frame_state& s, std::size_t index) {

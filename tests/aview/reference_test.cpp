@@ -176,10 +176,10 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     SetWindowTextW(box, L"x");
     PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);
     ASSERT_TRUE(pump_until([&] { return !IsWindow(box); }));
-    // After "Saved ...", which the frame says first until the view changes.
-    EXPECT_NE(hover_status(viewer).find(std::wstring(L"   ") + largest_of_table),
-              std::wstring::npos)
-        << hover_status(viewer);
+    // The frame's "Saved ..." comes after the values: the line still starts with the largest.
+    status = hover_status(viewer);
+    EXPECT_EQ(status.rfind(largest_of_table, 0), 0u) << status;
+    EXPECT_NE(status.find(L"   Saved aview_reference_test.csv"), std::wstring::npos) << status;
   }
   // Kept for the name with the error view.
   {

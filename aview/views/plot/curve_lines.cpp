@@ -102,6 +102,10 @@ class line_builder {
 
   void finish() { close(); }
 
+  // How many of out.points stay there whatever follows: a polyline of one point so far is
+  // moved to the singles when it ends.
+  std::size_t settled() const { return run_ == 1 ? begin_ : out_.points.size(); }
+
  private:
   void open(fpoint p) {
     begin_ = out_.points.size();
@@ -179,68 +183,97 @@ void build_polylines(const series_values& x, const series_values& y, const axis_
   b.finish();
 }
 
-void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_transform& t,
-                           const view_mapping& m, double margin, polylines& out) {
-  const series_values& x = s.x;
-  const series_values& y = s.curves[curve].y;
-  const std::size_t n = s.points();
-  if (y.size() < n || n == 0) {
-    build_polylines(x, y, t, m, margin, out);
-    return;
-  }
-  const series_index& index = index_of(s);
-  if (!index.x_rising) {
-    build_polylines(x, y, t, m, margin, out);
-    return;
-  }
-  const min_max_pyramid& ys = index.y(curve, t.scale);
-  const screen_rect box = widened(m, margin);
-  const bool linear = t.scale == y_scale::linear;
-  auto u_at = [&](std::size_t i) { return linear ? y[i] : t.forward(y[i]); };
-  auto pixel = [&](std::size_t i) { return fpoint{m.px(x[i]), m.py(u_at(i))}; };
-  auto column = [&](std::size_t i) { return pixel_column(m.px(x[i])); };
+namespace {
 
-  // From the last point left of the box to the first one right of it: the points before and
-  // after give segments that miss the box, which draw nothing.
-  const std::size_t first_in =
-      first_where(0, n, [&](std::size_t i) { return m.px(x[i]) >= box.left; });
-  const std::size_t past =
-      first_where(first_in, n, [&](std::size_t i) { return m.px(x[i]) > box.right; });
-  const std::size_t lo = first_in > 0 ? first_in - 1 : 0;
-  const std::size_t hi = std::min(past, n - 1);
+// One curve of a series whose x rises, walked pixel column by pixel column through its index:
+// the polylines of any stretch of its columns, from where one column meets the one before,
+// are those the whole walk gives there, as the line builder's state at a column's first point
+// is what the point before it makes it.
+class column_walk {
+ public:
+  column_walk(const plot_series& s, std::size_t curve, const axis_transform& t,
+              const view_mapping& m, double margin)
+      : x_(s.x),
+        y_(s.curves[curve].y),
+        n_(s.points()),
+        ys_(index_of(s).y(curve, t.scale)),
+        t_(t),
+        m_(m),
+        box_(widened(m, margin)),
+        linear_(t.scale == y_scale::linear) {
+    // From the last point left of the box to the first one right of it: the points before and
+    // after give segments that miss the box, which draw nothing.
+    const std::size_t first_in = first_at_or_past(0, box_.left);
+    past_ = first_where(first_in, n_, [&](std::size_t i) { return m_.px(x_[i]) > box_.right; });
+    lo_ = first_in > 0 ? first_in - 1 : 0;
+    hi_ = std::min(past_, n_ - 1);
+  }
 
-  // The first index past i's column, or hi + 1. The last column's width guesses where it
-  // ends, which two looks confirm where the columns hold about as many points each;
-  // otherwise galloping from what is known, then halving.
-  auto column_end = [&](std::size_t i, std::size_t& width) {
-    const int64_t c = column(i);
-    auto other = [&](std::size_t j) { return column(j) != c; };
-    std::size_t end = 0, step = 1, known = i;  // known: the last index in the column
-    const std::size_t guess = i + width;
-    if (width > 0 && guess <= hi && other(guess)) {
-      end = guess == i + 1 || !other(guess - 1) ? guess : first_where(i + 1, guess, other);
-    } else {
-      if (width > 0 && guess <= hi) known = guess;
-      while (known + step <= hi && !other(known + step)) known += step, step *= 2;
-      end = first_where(known + 1, std::min(known + step, hi + 1), other);
-    }
-    width = end - i;
-    return end;
-  };
+  const screen_rect& box() const { return box_; }
+  std::size_t lo() const { return lo_; }
+  std::size_t hi() const { return hi_; }
+  fpoint pixel(std::size_t i) const { return {m_.px(x_[i]), m_.py(u_at(i))}; }
+  // The first index from `from` whose pixel x is at least `at`, or n.
+  std::size_t first_at_or_past(std::size_t from, double at) const {
+    return first_where(from, n_, [&](std::size_t i) { return m_.px(x_[i]) >= at; });
+  }
+
+  // Points from .. to (within lo .. hi) into the builder, `from` the first point of the walk
+  // or the last of its column; after each step done() may end it early.
+  template <class Done>
+  void walk(line_builder& b, std::size_t from, std::size_t to, bool batched, Done&& done) const;
+
+ private:
+  double u_at(std::size_t i) const { return linear_ ? y_[i] : t_.forward(y_[i]); }
+  int64_t column(std::size_t i) const { return pixel_column(m_.px(x_[i])); }
+  std::size_t column_end(std::size_t i, std::size_t& width) const;
   // Up to the next gap, and not past the box's right side (that point is cut to it).
-  auto stop_of = [&](std::size_t i, std::size_t end) {
-    return std::min({end, past, ys.next_invalid(i + 1)});
-  };
+  std::size_t stop_of(std::size_t i, std::size_t end) const {
+    return std::min({end, past_, ys_.next_invalid(i + 1)});
+  }
 
+  const series_values& x_;
+  const series_values& y_;
+  const std::size_t n_;
+  const min_max_pyramid& ys_;
+  const axis_transform& t_;
+  const view_mapping& m_;
+  const screen_rect box_;
+  const bool linear_;
+  std::size_t past_ = 0, lo_ = 0, hi_ = 0;
+};
+
+// The first index past i's column, or hi + 1. The last column's width guesses where it ends,
+// which two looks confirm where the columns hold about as many points each; otherwise
+// galloping from what is known, then halving.
+std::size_t column_walk::column_end(std::size_t i, std::size_t& width) const {
+  const int64_t c = column(i);
+  auto other = [&](std::size_t j) { return column(j) != c; };
+  std::size_t end = 0, step = 1, known = i;  // known: the last index in the column
+  const std::size_t guess = i + width;
+  if (width > 0 && guess <= hi_ && other(guess)) {
+    end = guess == i + 1 || !other(guess - 1) ? guess : first_where(i + 1, guess, other);
+  } else {
+    if (width > 0 && guess <= hi_) known = guess;
+    while (known + step <= hi_ && !other(known + step)) known += step, step *= 2;
+    end = first_where(known + 1, std::min(known + step, hi_ + 1), other);
+  }
+  width = end - i;
+  return end;
+}
+
+template <class Done>
+void column_walk::walk(line_builder& b, std::size_t from, std::size_t to, bool batched,
+                       Done&& done) const {
   // Many points a column: every column's stretch first, then the extremes of all of them at
-  // once (run_extremes.h). starts[k] is where column k begins, from lo.
+  // once (run_extremes.h). starts[k] is where column k begins, from `from`.
   std::vector<std::size_t> starts;
   std::vector<run_query> middles;  // of column k, when dense and without a gap
-  const double columns = box.right - box.left + 2;
-  if (static_cast<double>(hi - lo) > 2 * dense * columns) {
+  const double columns = box_.right - box_.left + 2;
+  if (batched && static_cast<double>(to - from) > 2 * dense * columns) {
     const auto most = static_cast<std::size_t>(4 * columns) + 64;
-    std::size_t width = 0, j = lo;
-    while (j <= hi && starts.size() < most) {
+    std::size_t width = 0, j = from;
+    while (j <= to && starts.size() < most) {
       starts.push_back(j);
       j = column_end(j, width);
       const std::size_t stop = stop_of(starts.back(), j);
@@ -250,15 +283,14 @@ void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_t
                             : run_query{});
     }
     starts.push_back(j);  // where the last column ends, never a start
-    find_in_valid_runs(ys, y.data(), y.stride(), middles.data(), middles.size());
+    find_in_valid_runs(ys_, y_.data(), y_.stride(), middles.data(), middles.size());
   }
 
-  line_builder b(box, out, true);
-  std::size_t i = lo;
+  std::size_t i = from;
   std::size_t width = 0;  // points in the last column looked at
   std::size_t at = 0;     // the first of starts not below i
-  while (i <= hi) {
-    if (!ys.valid(i)) {
+  while (i <= to && !done()) {
+    if (!ys_.valid(i)) {
       b.gap();
       ++i;
       continue;
@@ -276,12 +308,12 @@ void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_t
     // Before the next gap: every point of the stretch counts.
     const min_max_pyramid::extremes middle = known && middles[at].b == stop - 1
                                                  ? middles[at].found
-                                                 : find_in_valid_run(ys, i + 1, stop - 1);
+                                                 : find_in_valid_run(ys_, i + 1, stop - 1);
     const std::size_t last = stop - 1;
     const double u_high = std::max(u_at(middle.high), u_at(last));
     const double u_low = std::min(u_at(middle.low), u_at(last));
-    const bool all_inside = m.px(x[i + 1]) >= box.left && m.px(x[last]) <= box.right &&
-                            m.py(u_high) >= box.top && m.py(u_low) <= box.bottom;
+    const bool all_inside = m_.px(x_[i + 1]) >= box_.left && m_.px(x_[last]) <= box_.right &&
+                            m_.py(u_high) >= box_.top && m_.py(u_low) <= box_.bottom;
     if (all_inside && b.open_inside()) {
       // Pixel y grows downwards: the highest value is the lowest pixel y.
       column_reducer::run r;
@@ -300,8 +332,7 @@ void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_t
       ++i;  // the next point opens a polyline inside; the rest of the column follows it
     } else {
       // The column leaves the box: its ends and extremes with the true segments into and out
-      // of each of them reach every
-      // pixel of the column that all its points reach.
+      // of each of them reach every pixel of the column that all its points reach.
       std::size_t keep[] = {i + 1,           middle.high - 1, middle.high,
                             middle.high + 1, middle.low - 1,  middle.low,
                             middle.low + 1,  last - 1,        last};
@@ -311,7 +342,46 @@ void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_t
       i = stop;
     }
   }
+}
+
+bool walkable(const plot_series& s, std::size_t curve) {
+  return s.points() > 0 && s.curves[curve].y.size() >= s.points() && index_of(s).x_rising;
+}
+
+}  // namespace
+
+void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_transform& t,
+                           const view_mapping& m, double margin, polylines& out) {
+  if (!walkable(s, curve)) {
+    build_polylines(s.x, s.curves[curve].y, t, m, margin, out);
+    return;
+  }
+  const column_walk w(s, curve, t, m, margin);
+  line_builder b(w.box(), out, true);
+  w.walk(b, w.lo(), w.hi(), true, [] { return false; });
   b.finish();
+}
+
+bool keeps_point_in(const plot_series& s, std::size_t curve, const axis_transform& t,
+                    const view_mapping& m, double margin, const screen_rect& r) {
+  if (!walkable(s, curve) || !(r.left <= r.right)) return false;
+  const column_walk w(s, curve, t, m, margin);
+  // The columns across r, from the point before the first of them.
+  const std::size_t first = w.first_at_or_past(0, std::floor(r.left));
+  const std::size_t from = std::max(w.lo(), first > 0 ? first - 1 : 0);
+  const std::size_t to = std::min(w.hi(), w.first_at_or_past(first, std::floor(r.right) + 1));
+  if (from > w.hi()) return false;
+  polylines out;
+  line_builder b(w.box(), out, true);
+  std::size_t looked = 0;
+  auto found = [&] {
+    for (const std::size_t settled = b.settled(); looked < settled; ++looked)
+      if (inside(r, out.points[looked])) return true;
+    return false;
+  };
+  w.walk(b, from, to, false, found);
+  b.finish();
+  return found();
 }
 
 }  // namespace aview::plot

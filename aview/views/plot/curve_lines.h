@@ -21,4 +21,10 @@ namespace aview::plot {
 void build_curve_polylines(const plot_series& s, std::size_t curve, const axis_transform& t,
                            const view_mapping& m, double margin, polylines& out);
 
+// Whether those polylines hold a point inside `r` (edges included; a lone point between gaps
+// is not counted), found by building them across the pixel columns of `r` alone, up to the
+// first such point. False where x does not rise (not known without every point).
+bool keeps_point_in(const plot_series& s, std::size_t curve, const axis_transform& t,
+                    const view_mapping& m, double margin, const screen_rect& r);
+
 }  // namespace aview::plot

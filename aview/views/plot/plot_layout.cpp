@@ -216,7 +216,7 @@ bool prepare_lines(const layout& l, const render_input& in, render_cache& c) {
   std::swap(c.drawn, c.spare);
   if (same_lines(c.drawn, l, in)) return false;
   const plot_series& ser = *in.series;
-  const double margin = 4 * l.m.s;
+  const double margin = lines_margin(l);
   c.drawn.lines.resize(ser.curves.size());
   for (std::size_t k = 0; k < ser.curves.size(); ++k)
     build_curve_polylines(ser, k, in.transform, l.map, margin, c.drawn.lines[k]);
@@ -302,22 +302,51 @@ std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
 
 namespace {
 
-// The legend outside the plot where it covers points wherever it goes inside (kept outside
-// while it stays under the pointer): the plot laid out again around it.
-void lay_out_legend_outside(HDC dc, const render_input& in, render_cache& c, plot_layout& p) {
-  legend_room room{c.legend_room_right, c.legend_room_bottom};
-  if (!in.legend_at || !room.any()) room = room_for_legend(p);
-  c.legend_room_right = room.right, c.legend_room_bottom = room.bottom;
-  if (!room.any()) return;
-  p.frame = compute_layout(dc, in, p.width, p.height, c, room.right, room.bottom);
+// The curves of the layout in p.frame, and the legend where it covers the fewest points.
+void lay_out_curves(HDC dc, const render_input& in, render_cache& c, plot_layout& p,
+                    const POINT* legend_at = nullptr) {
   prepare_lines(p.frame, in, c);
   prepare_marks(p.frame, in, c);
   if (in.reference != nullptr)
-    c.reference.polylines_for(*in.reference, in.transform, p.frame.map, 4 * p.frame.m.s,
+    c.reference.polylines_for(*in.reference, in.transform, p.frame.map, lines_margin(p.frame),
                               c.reference_lines);
   p.curves = drawn_curves(p.frame, in, c);
+  p.legend = place_legend(dc, p.frame, in, c, legend_at);
+}
+
+// The plot laid out again around the legend in that room outside it.
+void lay_out_around_legend(HDC dc, const render_input& in, render_cache& c, plot_layout& p,
+                           const legend_room& room) {
+  c.legend_room_right = room.right, c.legend_room_bottom = room.bottom;
+  p.frame = compute_layout(dc, in, p.width, p.height, c, room.right, room.bottom);
   const POINT at = in.legend_at ? *in.legend_at : legend_outside_at(p, room);
-  p.legend = place_legend(dc, p.frame, in, c, &at);
+  lay_out_curves(dc, in, c, p, &at);
+}
+
+// The legend outside the plot where it covers points wherever it goes inside (kept outside
+// while it stays under the pointer).
+void lay_out_legend_outside(HDC dc, const render_input& in, render_cache& c, plot_layout& p) {
+  legend_room room{c.legend_room_right, c.legend_room_bottom};
+  if (!in.legend_at || !room.any()) room = room_for_legend(p);
+  if (room.any())
+    lay_out_around_legend(dc, in, c, p, room);
+  else
+    c.legend_room_right = c.legend_room_bottom = 0;
+}
+
+// A legend that went outside in one of the last two views, and covers points wherever it
+// would go inside this one, goes outside again without the curves' polylines of the layout
+// inside: while a view of many points is zoomed or panned, each frame makes one set of them,
+// not two. Where those are at hand, or the legend has stayed inside, they are taken as they
+// are.
+bool lay_out_outside_at_once(HDC dc, const render_input& in, render_cache& c, plot_layout& p) {
+  if ((c.legend_went_outside & 3) == 0) return false;
+  if (same_lines(c.drawn, p.frame, in) || same_lines(c.spare, p.frame, in)) return false;
+  if (!legend_covers_everywhere(dc, p.frame, in, c, p.legend)) return false;
+  const legend_room room = room_for_legend(p);
+  if (!room.any()) return false;
+  lay_out_around_legend(dc, in, c, p, room);
+  return true;
 }
 
 }  // namespace
@@ -343,13 +372,14 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
   }
   p.frame = compute_layout(dc, in, width, height, c);
   const layout& l = p.frame;  // laid out again, with room for a legend outside the plot
-  prepare_lines(l, in, c);
-  prepare_marks(l, in, c);
-  if (in.reference != nullptr)
-    c.reference.polylines_for(*in.reference, in.transform, l.map, 4 * l.m.s, c.reference_lines);
-  p.curves = drawn_curves(l, in, c);
-  p.legend = place_legend(dc, l, in, c);
-  lay_out_legend_outside(dc, in, c, p);
+  if (!lay_out_outside_at_once(dc, in, c, p)) {
+    lay_out_curves(dc, in, c, p);
+    lay_out_legend_outside(dc, in, c, p);
+  }
+  const bool outside = c.legend_room_right > 0 || c.legend_room_bottom > 0;
+  if (!(in.view == c.legend_view)) c.legend_went_outside <<= 1;
+  c.legend_went_outside = (c.legend_went_outside & ~1u) | (outside ? 1u : 0u);
+  c.legend_view = in.view;
   const screen_rect& a = l.map.area;
   p.inside = {static_cast<int>(a.left) + 1, static_cast<int>(a.top) + 1, static_cast<int>(a.right),
               static_cast<int>(a.bottom)};

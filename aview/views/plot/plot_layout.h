@@ -66,6 +66,10 @@ struct drawn_curve {
   bool on_show;
   dash_pattern dash;
 };
+// How far outside the plot area the curves' polylines reach before they are cut.
+inline double lines_margin(const layout& l) {
+  return 4 * l.m.s;
+}
 // Builds the polylines the cache lacks for this layout; true when they were built anew.
 bool prepare_lines(const layout& l, const render_input& in, render_cache& c);
 std::vector<drawn_curve> drawn_curves(const layout& l, const render_input& in,
@@ -90,6 +94,12 @@ struct legend_box {
 // with its corner at `at`.
 legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c,
                         const POINT* at = nullptr);
+// Whether the legend, free to go where it covers the fewest points, is sure to cover some
+// wherever it goes inside the plot, told from the curves' series without their polylines for
+// this layout (keeps_point_in): true only when it is. `b` is then the legend sized for `l`,
+// with `covered` above zero.
+bool legend_covers_everywhere(HDC dc, const layout& l, const render_input& in, render_cache& c,
+                              legend_box& b);
 
 // The y axis' title as drawn.
 std::wstring y_title(const render_input& in);

@@ -1,7 +1,9 @@
 // The legend: its lines cut to fit the plot, and its place where it covers the fewest points.
 #include <algorithm>
+#include <array>
 #include <limits>
 
+#include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_layout.h"
 #include "aview/views/plot/row_style.h"
@@ -20,10 +22,8 @@ std::wstring without_direction_controls(const std::wstring& s) {
   return out;
 }
 
-}  // namespace
-
-legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c,
-                        const POINT* at) {
+// The legend's lines and size for the layout, not yet placed.
+legend_box size_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {
   legend_box b;
   if (!in.legend.empty()) {
     b.entries = in.legend;
@@ -63,34 +63,65 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
   }
   b.w = b.pad + b.sample + b.pad + widest + b.pad;
   b.h = b.pad + static_cast<int>(b.entries.size()) * b.row_h + b.pad;
-  // The corners of the plot area and the middles of its top and bottom edges, in this order
-  // of preference; the one over the fewest points of the curves wins.
-  const int left = static_cast<int>(a.left) + inset,
-            right = static_cast<int>(a.right) - inset - b.w;
-  const int top = static_cast<int>(a.top) + inset,
-            bottom = static_cast<int>(a.bottom) - inset - b.h;
-  const int middle = static_cast<int>((a.left + a.right) / 2) - b.w / 2;
-  const POINT places[] = {{right, top},   {left, top},   {right, bottom},
-                          {left, bottom}, {middle, top}, {middle, bottom}};
+  return b;
+}
+
+// Where the legend may go inside the plot area: the corners of the plot area and the middles
+// of its top and bottom edges, in this order of preference.
+struct legend_places {
+  int left, right, top, bottom, middle;
+  legend_places(const layout& l, const legend_box& b) {
+    const screen_rect& a = l.map.area;
+    const int inset = static_cast<int>(8 * l.m.s);
+    left = static_cast<int>(a.left) + inset, right = static_cast<int>(a.right) - inset - b.w;
+    top = static_cast<int>(a.top) + inset, bottom = static_cast<int>(a.bottom) - inset - b.h;
+    middle = static_cast<int>((a.left + a.right) / 2) - b.w / 2;
+  }
+  std::array<POINT, 6> all() const {
+    return {{{right, top},
+             {left, top},
+             {right, bottom},
+             {left, bottom},
+             {middle, top},
+             {middle, bottom}}};
+  }
+};
+
+// The points a legend at p covers: those under it and a little around.
+screen_rect under_legend(const legend_box& b, POINT p, double s) {
+  return {p.x - 2 * s, p.y - 2 * s, p.x + b.w + 2 * s, p.y + b.h + 2 * s};
+}
+
+bool under(const screen_rect& r, const fpoint& q) {
+  return q.x >= r.left && q.x <= r.right && q.y >= r.top && q.y <= r.bottom;
+}
+
+}  // namespace
+
+legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_cache& c,
+                        const POINT* at) {
+  legend_box b = size_legend(dc, l, in, c);
+  if (!b.shown) return b;
+  const double s = l.m.s;
+  const legend_places places(l, b);
   const std::vector<drawn_curve> curves = drawn_curves(l, in, c);
   std::size_t fewest = std::numeric_limits<std::size_t>::max();
   if (at) {
     b.x0 = at->x, b.y0 = at->y;
     fewest = 0;
   } else if (in.legend_at) {
-    b.x0 = std::max(left, std::min<int>(in.legend_at->x, right));
-    b.y0 = std::max(top, std::min<int>(in.legend_at->y, bottom));
+    b.x0 = std::max(places.left, std::min<int>(in.legend_at->x, places.right));
+    b.y0 = std::max(places.top, std::min<int>(in.legend_at->y, places.bottom));
     fewest = 0;
   }
-  for (const POINT& p : places) {
+  // The place over the fewest points of the curves wins.
+  for (const POINT& p : places.all()) {
     if (fewest == 0) break;
     std::size_t covered = 0;
-    const double x0 = p.x - 2 * s, x1 = p.x + b.w + 2 * s, y0 = p.y - 2 * s, y1 = p.y + b.h + 2 * s;
+    const screen_rect r = under_legend(b, p, s);
     for (const drawn_curve& k : curves) {
-      for (const fpoint& q : k.lines->points)
-        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
-      for (const fpoint& q : k.lines->singles)
-        covered += q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+      for (const fpoint& q : k.lines->points) covered += under(r, q);
+      for (const fpoint& q : k.lines->singles) covered += under(r, q);
     }
     if (covered < fewest) fewest = covered, b.x0 = p.x, b.y0 = p.y;
     if (covered == 0) break;
@@ -105,6 +136,30 @@ legend_box place_legend(HDC dc, const layout& l, const render_input& in, render_
     b.notes[i].x += x, b.notes[i].y = y, b.notes[i].style = style;
   }
   return b;
+}
+
+bool legend_covers_everywhere(HDC dc, const layout& l, const render_input& in, render_cache& c,
+                              legend_box& b) {
+  if (in.legend_at) return false;
+  b = size_legend(dc, l, in, c);
+  if (!b.shown) return false;
+  const legend_places places(l, b);
+  const double margin = lines_margin(l);
+  auto kept_under = [&](const plot_series& ser, const screen_rect& r) {
+    for (std::size_t k = 0; k < ser.curves.size(); ++k)
+      if (keeps_point_in(ser, k, in.transform, l.map, margin, r)) return true;
+    return false;
+  };
+  for (const POINT& p : places.all()) {
+    const screen_rect r = under_legend(b, p, l.m.s);
+    bool covered = kept_under(*in.series, r);
+    for (std::size_t i = 0; i < in.behind.size() && !covered; ++i)
+      covered = kept_under(*in.behind[i].series, r);
+    if (!covered) return false;
+  }
+  b.x0 = places.right, b.y0 = places.top;
+  b.covered = 1;  // at least
+  return true;
 }
 
 std::wstring fit_text(HDC dc, const std::wstring& s, int most, int& width) {

@@ -104,6 +104,10 @@ struct render_cache {
   std::vector<legend_entry> legend_lines;
   RECT legend_box{};                                  // empty: none
   int legend_room_right = 0, legend_room_bottom = 0;  // outside the plot, as last laid out
+  // Whether the legend went outside the plot in the last view laid out (bit 0) and the one
+  // before (a frame of the same view again counts once).
+  unsigned legend_went_outside = 0;
+  view_box legend_view{};
   RECT name_boxes[3]{};                               // the x name, y name and title as last drawn
 
   // The reference formula's samples and polylines for the last layout.

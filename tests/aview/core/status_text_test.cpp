@@ -33,6 +33,26 @@ TEST(StatusText, DroppablePiecesFollowTheValuesAfterAGap) {
       << "no gap before the first piece without values";
 }
 
+// A note put after the values comes before the pieces there, each a piece of its own with its
+// gap, whether values come first or not.
+TEST(StatusText, ANotePutAfterTheValuesIsTheFirstPieceToGoAfterTheOthers) {
+  const struct {
+    std::wstring text;
+    std::wstring expected;
+  } cases[] = {
+      {with_pieces(L"x = 1   y = 2", {L"Log axis", L"Wheel: zoom"}),
+       with_pieces(L"x = 1   y = 2", {L"Saved a.png", L"Log axis", L"Wheel: zoom"})},
+      {with_pieces(L"", {L"Wheel: zoom", L"Drag"}),
+       with_pieces(L"", {L"Saved a.png", L"Wheel: zoom", L"Drag"})},
+      {L"3 rows shown", with_pieces(L"3 rows shown", {L"Saved a.png"})},
+      {L"", with_pieces(L"", {L"Saved a.png"})},
+  };
+  for (const auto& c : cases) {
+    const std::wstring noted = aview::with_droppable_after_values(c.text, L"Saved a.png");
+    EXPECT_EQ(noted, c.expected) << status_words(c.text);
+  }
+}
+
 TEST(StatusText, PiecesAreDroppedWholeFromTheEndBeforeTheValuesAreCut) {
   const std::wstring values = L"x = 1   y = 2";  // 13 units
   const std::wstring hinted = with_pieces(values, {L"Log axis", L"Wheel: zoom", L"Drag"});

@@ -387,5 +387,70 @@ TEST(LegendOutside, WhereNoPlaceInsideIsFreeTheLegendGoesBesideOrBelow) {
   }
 }
 
+// Zoomed in and out and panned, a legend that went outside the plot is placed as in a fresh
+// picture of the same view, inside or outside, and a new view makes the lines of one layout
+// once the legend has gone outside: where it covers points wherever it would go inside, the
+// lines of the layout inside are not needed to know it.
+TEST(LegendOutside, ZoomedAndPannedItIsWhereAFreshPictureHasItWithOneSetOfLinesAView) {
+  // Noise on the left, a level line on the right: the fitted view has free corners on the
+  // right, the left half none.
+  std::vector<double> x, y;
+  for (int j = 0; j < 200000; ++j)
+    x.push_back(j), y.push_back(j < 100000 ? std::sin(j * 12.9898) : 0);
+  compared c;
+  const plot_series half = make_series(vector_table(x, y), plot_mode::vector);
+  render_input in = c.in;
+  in.series = &half;
+  in.behind.clear();
+  const view_box fit = fit_view(half, in.transform);
+  const view_box left = zoom_about(fit, 30000, 0, 0.25, 1);
+  const view_box left_in = zoom_about(fit, 50000, 0.2, 0.2, 0.5);
+  auto panned = [](view_box v, double by) {
+    const double d = (v.x1 - v.x0) * by;
+    v.x0 += d, v.x1 += d;
+    return v;
+  };
+  const view_box views[] = {fit,
+                            left,
+                            fit,
+                            left,
+                            panned(left, 0.1),
+                            panned(left, 0.2),
+                            left_in,
+                            panned(left_in, -0.1),
+                            left_in,
+                            fit,
+                            panned(fit, 0.3)};
+  render_cache kept;
+  std::size_t outside = 0;
+  std::vector<bool> went = {false, false};  // in each view so far
+  for (std::size_t k = 0; k < std::size(views); ++k) {
+    in.view = views[k];
+    const uint64_t made = kept.lines_made;
+    const plot_layout l = lay_out(in, 1400, 600, kept);
+    render_cache fresh;
+    const plot_layout f = lay_out(in, 1400, 600, fresh);
+    // Two when the legend goes outside after two views with it inside.
+    const bool was_outside = std::find(went.end() - 2, went.end(), true) != went.end();
+    EXPECT_LE(kept.lines_made - made, was_outside ? 1u : 2u) << "view " << k;
+    EXPECT_EQ(l.legend.x0, f.legend.x0) << "view " << k;
+    EXPECT_EQ(l.legend.y0, f.legend.y0) << "view " << k;
+    EXPECT_EQ(l.frame.map.area.right, f.frame.map.area.right) << "view " << k;
+    EXPECT_EQ(l.frame.map.area.bottom, f.frame.map.area.bottom) << "view " << k;
+    ASSERT_EQ(l.curves.size(), f.curves.size());
+    for (std::size_t i = 0; i < l.curves.size(); ++i) {
+      EXPECT_EQ(l.curves[i].lines->counts, f.curves[i].lines->counts) << "view " << k;
+      ASSERT_EQ(l.curves[i].lines->points.size(), f.curves[i].lines->points.size());
+      for (std::size_t p = 0; p < l.curves[i].lines->points.size(); ++p)
+        ASSERT_EQ(l.curves[i].lines->points[p].y, f.curves[i].lines->points[p].y) << "view " << k;
+    }
+    went.push_back(f.frame.map.area.right < 1400 - 200);
+    outside += went.back();
+  }
+  // Both ways were taken.
+  EXPECT_GT(outside, 2u);
+  EXPECT_LT(outside, std::size(views) - 2);
+}
+
 }  // namespace
 }  // namespace aview::plot

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "aview/views/plot/curve_lines.h"
@@ -229,34 +230,42 @@ view_mapping mapping_of(const view_box& v) {
   return {v, {10.5, 10, 250.5, 130}};
 }
 
-// Where every point of a column stays inside the area (the fitted view, and views narrowed in
-// x only), the index gives the very polylines of the scan: the same points, bit for bit.
-TEST(CurveLines, FromTheIndexTheScansPolylinesWhereTheCurveStaysInside) {
-  for (std::size_t n : {50u, 3000u, 100000u})
+// Each shape of data of the polylines' tests, at each size: the kinds of y and of x, on each
+// axis, named for a failure's message.
+template <class Test>
+void for_each_shape(std::initializer_list<std::size_t> sizes, Test&& test) {
+  for (std::size_t n : sizes)
     for (int ykind = 0; ykind <= 4; ++ykind)
       for (int xkind : {0, 1})
         for (y_scale scale : {y_scale::linear, y_scale::log, y_scale::symlog}) {
           const auto seed = static_cast<uint32_t>(n + 10 * ykind + xkind);
           const plot_series s = one_curve(rising_x(n, xkind, seed), values(n, ykind, seed));
-          axis_transform t{scale, 0.01};
-          const view_box fit = fit_view(s, t);
-          const view_box views[] = {
-              fit,
-              {fit.x0 + (fit.x1 - fit.x0) * 0.3, fit.x0 + (fit.x1 - fit.x0) * 0.35, fit.y0, fit.y1},
-              {fit.x0 - 1, fit.x0 + (fit.x1 - fit.x0) * 0.01, fit.y0, fit.y1},
-              {fit.x1 - (fit.x1 - fit.x0) * 0.2, fit.x1 + 5, fit.y0, fit.y1},
-          };
-          for (const view_box& v : views) {
-            const view_mapping m = mapping_of(v);
-            polylines scan, indexed;
-            build_polylines(s.x, s.curves[0].y, t, m, 4, scan);
-            build_curve_polylines(s, 0, t, m, 4, indexed);
-            const std::string what = "n " + std::to_string(n) + " y " + std::to_string(ykind) +
-                                     " x " + std::to_string(xkind) + " scale " +
-                                     std::to_string(static_cast<int>(scale));
-            expect_same(scan, indexed, what.c_str());
-          }
+          test(s, axis_transform{scale, 0.01},
+               "n " + std::to_string(n) + " y " + std::to_string(ykind) + " x " +
+                   std::to_string(xkind) + " scale " + std::to_string(static_cast<int>(scale)));
         }
+}
+
+// Where every point of a column stays inside the area (the fitted view, and views narrowed in
+// x only), the index gives the very polylines of the scan: the same points, bit for bit.
+TEST(CurveLines, FromTheIndexTheScansPolylinesWhereTheCurveStaysInside) {
+  for_each_shape({50u, 3000u, 100000u}, [](const plot_series& s, const axis_transform& t,
+                                           const std::string& what) {
+    const view_box fit = fit_view(s, t);
+    const view_box views[] = {
+        fit,
+        {fit.x0 + (fit.x1 - fit.x0) * 0.3, fit.x0 + (fit.x1 - fit.x0) * 0.35, fit.y0, fit.y1},
+        {fit.x0 - 1, fit.x0 + (fit.x1 - fit.x0) * 0.01, fit.y0, fit.y1},
+        {fit.x1 - (fit.x1 - fit.x0) * 0.2, fit.x1 + 5, fit.y0, fit.y1},
+    };
+    for (const view_box& v : views) {
+      const view_mapping m = mapping_of(v);
+      polylines scan, indexed;
+      build_polylines(s.x, s.curves[0].y, t, m, 4, scan);
+      build_curve_polylines(s, 0, t, m, 4, indexed);
+      expect_same(scan, indexed, what.c_str());
+    }
+  });
 }
 
 image draw(const polylines& lines) {
@@ -318,6 +327,56 @@ TEST(CurveLines, ZoomedColumnsThatLeaveTheAreaDrawWhatEveryPointDraws) {
       EXPECT_LE(fast.far, scan.far) << "kind " << sh.kind << " zoom " << zoom;
     }
   }
+}
+
+// Whether the polylines hold a point inside a rectangle, found by building them across the
+// rectangle's columns alone, is what the whole polylines say: whatever the data (gaps, ties,
+// a log axis that drops points), the view (columns that leave the area) and the rectangle
+// (inside the area, across its edges, from a pixel column's edge to one point). Where x turns
+// back there is no such answer.
+TEST(CurveLines, APointInsideARectangleFoundFromItsColumnsIsOneOfTheWholeLines) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::size_t found = 0;
+  for_each_shape({1u, 2u, 40u, 3000u, 60000u}, [&](const plot_series& s, const axis_transform& t,
+                                                   const std::string& what) {
+    const std::size_t n = s.points();
+    const view_box fit = fit_view(s, t);
+    const view_box views[] = {fit, zoom_about(fit, 0.1, 0.2, 0.5, 0.5),
+                              zoom_about(fit, -2, 0.7, 0.05, 0.3)};
+    for (const view_box& v : views) {
+      const view_mapping m = mapping_of(v);
+      polylines lines;
+      build_curve_polylines(s, 0, t, m, 4, lines);
+      for (int k = 0; k < 48; ++k) {
+        const double w = u(rng) * 120, h = u(rng) * 60;
+        const double left = 5 + u(rng) * 250, top = 5 + u(rng) * 130;
+        screen_rect r{left, top, left + w, top + h};
+        if (k >= 40) {
+          // The first points, whose column may hold the one before, and points at random.
+          const std::size_t i = k < 44 ? std::min<std::size_t>(k - 39, n - 1)
+                                       : static_cast<std::size_t>(u(rng) * (n - 1));
+          const double y = s.curves[0].y[i];
+          const fpoint q{m.px(s.x[i]), m.py(t.scale == y_scale::linear ? y : t.forward(y))};
+          r = {std::floor(q.x), q.y, q.x, q.y};
+        }
+        const bool any =
+            std::any_of(lines.points.begin(), lines.points.end(), [&](const fpoint& q) {
+              return q.x >= r.left && q.x <= r.right && q.y >= r.top && q.y <= r.bottom;
+            });
+        ASSERT_EQ(keeps_point_in(s, 0, t, m, 4, r), any)
+            << what << " view " << (&v - views) << " rectangle " << r.left << "," << r.top << " "
+            << r.right - r.left << " x " << r.bottom - r.top;
+        found += any;
+      }
+    }
+  });
+  EXPECT_GT(found, 1000u);
+  std::vector<double> x = rising_x(1000, 0, 3);
+  std::swap(x[10], x[11]);
+  const plot_series back = one_curve(x, values(1000, 0, 3));
+  const view_mapping m = mapping_of(fit_view(back, {}));
+  EXPECT_FALSE(keeps_point_in(back, 0, {}, m, 4, {0, 0, 300, 200}));
 }
 
 // What the search did before it had an index: every point, in order, strictly nearer.
