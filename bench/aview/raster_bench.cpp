@@ -73,7 +73,8 @@ void BM_Dots(benchmark::State& state) {
 BENCHMARK(BM_Dots)->Unit(benchmark::kMillisecond);
 
 // A single row as the large-array benchmark fills it, drawn against its index: the view
-// zoomed in twice about the middle of the fit (range 0), or then panned a tenth (range 1).
+// zoomed in twice about the middle of the fit (range 0), or then panned a tenth (range 1), or
+// the fit itself (range 2), where every column holds its share of all the points.
 // Shown as the data, or as its errors to 1/(1+x^2) on a linear or a log axis.
 enum class shown { data, errors, error_sizes };
 
@@ -85,7 +86,7 @@ struct dense_scene {
   view_mapping m;
   polylines lines;
   axis_transform t;
-  dense_scene(std::size_t n, bool panned, shown what = shown::data) : values(n) {
+  dense_scene(std::size_t n, int64_t view, shown what = shown::data) : values(n) {
     for (std::size_t j = 0; j < n; ++j) {
       const double x = -5 + 10.0 * static_cast<double>(j) / static_cast<double>(n - 1);
       const double f = 1 / (1 + x * x);
@@ -97,8 +98,10 @@ struct dense_scene {
     s.x = series_values::counting(1, n);
     s.curves.push_back({1, series_values::in_place(values.data(), n)});
     const view_box fit = fit_view(s, t);
-    view_box v = zoom_about(fit, fit.x0 / 2 + fit.x1 / 2, fit.y0 / 2 + fit.y1 / 2, 0.5, 0.5);
-    if (panned) {
+    view_box v = view == 2
+                     ? fit
+                     : zoom_about(fit, fit.x0 / 2 + fit.x1 / 2, fit.y0 / 2 + fit.y1 / 2, 0.5, 0.5);
+    if (view == 1) {
       const double shift = (v.x1 - v.x0) / 10;
       v.x0 -= shift, v.x1 -= shift;
     }
@@ -109,7 +112,7 @@ struct dense_scene {
 };
 
 void BM_DenseLines(benchmark::State& state) {
-  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0,
+  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1),
                 static_cast<shown>(state.range(2)));
   for (auto _ : state) {
     build_curve_polylines(d.s, 0, d.t, d.m, 4, d.lines);
@@ -119,7 +122,7 @@ void BM_DenseLines(benchmark::State& state) {
 }
 
 void BM_DenseStroke(benchmark::State& state) {
-  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1) != 0,
+  dense_scene d(static_cast<std::size_t>(state.range(0)), state.range(1),
                 static_cast<shown>(state.range(3)));
   rasterizer r;
   if (r.use_wide(state.range(2) != 0) != (state.range(2) != 0)) {
@@ -138,14 +141,14 @@ void BM_DenseStroke(benchmark::State& state) {
 void dense_sizes(benchmark::internal::Benchmark* b) {
   for (int64_t what : {0, 1, 2})
     for (int64_t n : {1000, 100000, 10000000})
-      for (int64_t panned : {0, 1}) b->Args({n, panned, what});
+      for (int64_t panned : {0, 1, 2}) b->Args({n, panned, what});
   b->ArgNames({"points", "panned", "shown"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_DenseLines)->Apply(dense_sizes);
 void dense_paths(benchmark::internal::Benchmark* b) {
   for (int64_t what : {0, 1, 2})
     for (int64_t n : {1000, 100000, 10000000})
-      for (int64_t panned : {0, 1})
+      for (int64_t panned : {0, 1, 2})
         for (int64_t avx2 : {0, 1}) b->Args({n, panned, avx2, what});
   b->ArgNames({"points", "panned", "avx2", "shown"})->Unit(benchmark::kMillisecond);
 }
