@@ -406,7 +406,9 @@ TEST(Raster, SteepColumnsAreThoseOfTheReference) {
 // sparse ones (straight into the rows), each held to the reference with AVX2 and with SSE2.
 // Then segments that pass a column's centre at such a distance at a row halfway down, where
 // the rows about it lie inside the segment and are raised to levels of their own: the rows
-// nearest the boundary must be measured.
+// nearest the boundary must be measured. Last, segments nearly upright that lean by a level
+// every `k` rows exactly, so that every boundary down the column falls that hair from a row
+// centre: a stretch of one level that takes a row too many, or leaves one out, shows.
 TEST(Raster, TallColumnsAreThoseOfTheReference) {
   std::mt19937_64 random(20261217);
   auto uniform = [&](double lo, double hi) {
@@ -418,8 +420,11 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
   const double slopes[] = {0, 1e-9, 1e-6, 1.0 / 5000, 1.0 / 4080, 1.0 / 3000, 1e-3, 1.0 / 64, 0.3};
   const double hairs[] = {0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 3e-4};
   three_ways r;
-  for (int scene = 0; scene < 240; ++scene) {
-    const bool pivoted = scene >= 120;
+  // The slope whose distance to a column's centre changes by 1/255 every k rows.
+  const double steps[] = {16, 17, 20, 24, 31, 32, 33, 47, 64, 100};
+  auto step_slope = [](double k) { return 1 / std::sqrt(255 * k * 255 * k - 1); };
+  for (int scene = 0; scene < 360; ++scene) {
+    const bool pivoted = scene >= 120, stepped = scene >= 240;
     const int w = 20 + below(120), h = 40 + below(300);
     three_images im(w, h);
     const clip_box clip = below(3) ? clip_box{0, 0, w, h} : clip_box{3, 5, w - 2, h - 7};
@@ -459,7 +464,8 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
           // way, which the next point continues from.
           const double y0 = below(4) ? uniform(-20, h / 3.0) : uniform(0, h);
           const double y1 = below(4) ? uniform(2 * h / 3.0, h + 20) : uniform(0, h);
-          const double lean = slopes[below(9)] * (below(2) ? 1 : -1);
+          const double lean =
+              (stepped ? step_slope(steps[below(10)]) : slopes[below(9)]) * (below(2) ? 1 : -1);
           const bool down = below(2) != 0;
           if (pivoted) {
             const double row = std::floor((y0 + y1) / 2) + 0.5;
@@ -473,7 +479,10 @@ TEST(Raster, TallColumnsAreThoseOfTheReference) {
     const auto colour = static_cast<uint32_t>(random() & 0xFFFFFF);
     r.stroke(im, clip, points, counts, width, colour);
     ASSERT_EQ(im.difference(r.on), "") << "scene " << scene << (dense ? " dense" : " sparse")
-                                       << (pivoted ? " pivoted" : "") << " width " << width;
+                                       << (stepped   ? " stepped"
+                                           : pivoted ? " pivoted"
+                                                     : "")
+                                       << " width " << width;
   }
 }
 
