@@ -166,7 +166,7 @@ bool same_lines(const line_set& d, const layout& l, const render_input& in) {
   return d.of == &ser && d.lines.size() == ser.curves.size() && d.map.view == m.view &&
          a.left == m.area.left && a.top == m.area.top && a.right == m.area.right &&
          a.bottom == m.area.bottom && d.transform.scale == in.transform.scale &&
-         d.transform.c == in.transform.c && d.margin == 4 * l.m.s &&
+         d.transform.c == in.transform.c && d.margin == lines_margin(l) &&
          d.behind_key == in.behind_key && d.behind_lines.size() == behind &&
          d.compare == in.compare;
 }

@@ -157,7 +157,6 @@ bool legend_covers_everywhere(HDC dc, const layout& l, const render_input& in, r
       covered = kept_under(*in.behind[i].series, r);
     if (!covered) return false;
   }
-  b.x0 = places.right, b.y0 = places.top;
   b.covered = 1;  // at least
   return true;
 }

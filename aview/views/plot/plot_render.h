@@ -63,9 +63,6 @@ struct render_input {
   POINT drag_from{}, drag_to{};
 };
 
-// Reused between frames: the back buffer, the fonts of one DPI, the rasterizer's coverage,
-// and each curve's polylines (and their picture) for as long as the series, its mapping and
-// its axis stay the same; forget_lines() when the series changes in place.
 // Each curve's polylines for one layout, and what they were made for.
 struct line_set {
   std::vector<polylines> lines;         // one per curve
@@ -83,11 +80,15 @@ struct line_set {
   uint64_t id = 0;  // which lines these are, for the layer drawn from them
 };
 
+// Reused between frames: the back buffer, the fonts of one DPI, the rasterizer's coverage,
+// and each curve's polylines (and their picture) for as long as the series, its mapping and
+// its axis stay the same; forget_lines() when the series changes in place.
 struct render_cache {
   dib_surface surface;
   rasterizer raster;
   // The lines of the last layout, and those of the one before: a frame whose legend goes
-  // outside the plot is laid out twice, inside first, and each frame needs both again.
+  // outside the plot may be laid out inside first, and a view zoomed back to the one before
+  // finds its lines again.
   line_set drawn, spare;
   uint64_t lines_made = 0;
   // The grid and curves as last drawn, before highlight, frame, legend and labels: a frame
@@ -108,7 +109,7 @@ struct render_cache {
   // before (a frame of the same view again counts once).
   unsigned legend_went_outside = 0;
   view_box legend_view{};
-  RECT name_boxes[3]{};                               // the x name, y name and title as last drawn
+  RECT name_boxes[3]{};  // the x name, y name and title as last drawn
 
   // The reference formula's samples and polylines for the last layout.
   reference_curve reference;

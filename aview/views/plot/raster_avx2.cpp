@@ -35,7 +35,7 @@ void measure_column_avx2(const column_job& j) {
   // is far enough above 255 to overflow the conversion to int, and those below 0 saturate.
   const __m256d vcross = _mm256_set1_pd(j.cross), vscale = _mm256_set1_pd(j.inv_len * 255),
                 top = _mm256_set1_pd(j.outer * 255 + 0.5),
-                margin = _mm256_set1_pd(0x1p-20 * 255 + 0x1p-12), sign = _mm256_set1_pd(-0.0);
+                margin = _mm256_set1_pd(row_margin_levels), sign = _mm256_set1_pd(-0.0);
   auto bounds_of = [&](__m256d cy, __m128i& lo, __m128i& hi) {
     const __m256d s =
         _mm256_mul_pd(_mm256_sub_pd(vcross, _mm256_mul_pd(_mm256_sub_pd(cy, vay), vdx)), vscale);

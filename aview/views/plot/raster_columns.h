@@ -65,8 +65,12 @@ struct level_range {
   int lo = 0, hi = 255;
   bool by_rows = false;
 };
+// The bounds' margins: a distance taken this much wider (pixels), a level this much apart.
+inline constexpr double bounds_wider = 0x1p-20, bounds_apart = 0x1p-12;
+// Both in levels, for the rows' own bounds (each measure's by_line).
+inline constexpr double row_margin_levels = bounds_wider * 255 + bounds_apart;
 inline level_range row_bounds(const column_job& j, int y, int n) {
-  constexpr double wider = 0x1p-20, apart = 0x1p-12, inside_t = 0x1p-30;
+  constexpr double wider = bounds_wider, apart = bounds_apart, inside_t = 0x1p-30;
   const double c0 = y + 0.5, c1 = y + n - 0.5;
   const double s0 = (j.cross - (c0 - j.ay) * j.dx) * j.inv_len,
                s1 = (j.cross - (c1 - j.ay) * j.dx) * j.inv_len;

@@ -118,8 +118,8 @@ void measure_column_sse2(const column_job& j) {
   // Each row's bounds as row_bounds takes them for the row alone, two at a time, as the AVX2
   // loop takes them.
   const __m128d vcross = _mm_set1_pd(j.cross), vscale = _mm_set1_pd(j.inv_len * 255),
-                top = _mm_set1_pd(j.outer * 255 + 0.5),
-                margin = _mm_set1_pd(0x1p-20 * 255 + 0x1p-12), sign = _mm_set1_pd(-0.0);
+                top = _mm_set1_pd(j.outer * 255 + 0.5), margin = _mm_set1_pd(row_margin_levels),
+                sign = _mm_set1_pd(-0.0);
   auto bounds_of = [&](__m128d cy, __m128i& lo, __m128i& hi) {
     const __m128d s =
         _mm_mul_pd(_mm_sub_pd(vcross, _mm_mul_pd(_mm_sub_pd(cy, capsule.ay), capsule.dx)), vscale);
