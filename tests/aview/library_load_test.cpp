@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/aview/child_process.h"
+#include "tests/aview/linked_library.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
@@ -16,7 +17,7 @@ namespace {
 TEST(Loading, ALibraryFreedAtOnceGoesOnlyAfterItsPreparationAndTheProcessLives) {
   // A copy under another name loads apart from the library this test is linked with.
   wchar_t linked[MAX_PATH] = L"";
-  ASSERT_GT(GetModuleFileNameW(GetModuleHandleW(L"AView110.dll"), linked, MAX_PATH), 0u);
+  ASSERT_GT(GetModuleFileNameW(GetModuleHandleW(aview_test::linked_library), linked, MAX_PATH), 0u);
   const std::wstring copy = test_support::temp_file(L"aview_library_load_test.dll");
   ASSERT_TRUE(CopyFileW(linked, copy.c_str(), FALSE));
   for (int round = 0; round < 32; ++round) {
