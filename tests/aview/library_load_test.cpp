@@ -1,6 +1,7 @@
 // The library prepares its first viewer on a thread of its own when it is loaded; that thread
 // must keep the code it runs loaded, however soon the program frees the library. A program
-// that frees it with viewers open gets it back at once, the viewers closed.
+// that frees it with viewers open, on any thread, leaves it loaded until the last of them
+// closes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -36,8 +37,9 @@ TEST(Loading, ALibraryFreedAtOnceGoesOnlyAfterItsPreparationAndTheProcessLives) 
 namespace {
 
 // In a process of its own, which loads the library itself: freeing it with viewers open
-// once waited for the watch's thread under the loader lock, for ever.
-TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndTheyClose) {
+// once waited for the watch's thread under the loader lock, for ever; freed on another thread,
+// it once went from under the viewers, whose thread then faulted or hung.
+TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndItStaysUntilTheyClose) {
   const struct {
     const wchar_t* which;
     const char* what;
@@ -47,6 +49,7 @@ TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndTheyClose) {
       {L"graph", "a viewer comparing runs in the Graph view"},
       {L"closed", "one of two viewers closed first"},
       {L"again", "loaded and freed twice, a viewer open each time"},
+      {L"elsewhere", "freed on another thread while the viewer's takes its messages"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(aview_test::run_child(std::wstring(L"unload ") + c.which, 60000), 0) << c.what;
