@@ -18,6 +18,7 @@ void watched_array::frame_closed() {
   session->watch_.show_in(this, nullptr);
   frame = nullptr;
   session->keep_settings();
+  session->settle_hold();
 }
 
 std::shared_ptr<run_list> watched_array::earlier_runs() {
@@ -82,6 +83,12 @@ void viewer_session::keep_settings() const {
 
 void CALLBACK viewer_session::spare_idle(HWND, UINT, UINT_PTR, DWORD) {
   instance().spare_.drop();
+  instance().settle_hold();
+}
+
+void viewer_session::settle_hold() {
+  hold_.keep(open_windows() > 0 || spare_.waiting() || frame_ahead_ != nullptr ||
+             frame_ahead_timer_ != 0);
 }
 
 void viewer_session::make_frames_ahead() {
@@ -129,7 +136,10 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
   void* block = blocks_.allocate(static_cast<std::size_t>(byte_count));
   if (block == nullptr) return AGL_STATUS_NO_BLOCK;
   descriptor->base = reinterpret_cast<uintptr_t>(block);
-  if (owner_.load() == GetCurrentThreadId()) spare_.prepare(static_cast<std::size_t>(byte_count));
+  if (owner_.load() == GetCurrentThreadId()) {
+    spare_.prepare(static_cast<std::size_t>(byte_count));
+    settle_hold();
+  }
   return AGL_STATUS_OK;
 }
 
@@ -299,6 +309,7 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
   array->frame = create_frame(args, std::exchange(frame_ahead_, nullptr));
   if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;
   follow(*array);
+  settle_hold();
   return AGL_STATUS_OK;
 }
 
@@ -334,6 +345,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   spare_.keep(found->second->snapshot.values);
   arrays_.erase(found);
   make_frame_ahead();  // for the next show
+  settle_hold();
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }
 

@@ -21,6 +21,7 @@
 #include "aview/frame/frame_window.h"
 #include "aview/session/block_watch.h"
 #include "aview/session/spare_values.h"
+#include "aview/win32/module_hold.h"
 
 namespace aview {
 
@@ -70,10 +71,10 @@ class viewer_session {
   // and shows it. Only for a library that stays loaded: the frame's code must outlive it.
   void make_frames_ahead();
 
-  // The program frees the library with viewers open (under the loader lock): on the thread
-  // of the viewers, their windows close and nothing of the library is left to call back into
-  // it (timers, hooks, the watch, the spare's work). On another thread, which cannot close
-  // them, only the watch and the work end.
+  // The library goes (under the loader lock), as a rule from the hold's thread once the
+  // viewers closed: the watch and the spare's work end. On the thread of the viewers, should
+  // any be open, their windows close and nothing of the library is left to call back into it
+  // (timers, hooks).
   void unload();
 
   // Compares the block's pages written since the last look (all of it where the block keeps
@@ -109,6 +110,8 @@ class viewer_session {
   void runs_changed(const std::string& name);
   // The spare's timer: unused a while, it goes.
   static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
+  // The library stays loaded while this thread has windows or timers of it, whoever frees it.
+  void settle_hold();
   // The next viewer's frame, made when the thread is next idle.
   void make_frame_ahead();
   static void CALLBACK frame_ahead_idle(HWND, UINT, UINT_PTR, DWORD);
@@ -129,6 +132,7 @@ class viewer_session {
   bool frames_ahead_ = false;
   HWND frame_ahead_ = nullptr;
   UINT_PTR frame_ahead_timer_ = 0;
+  module_hold hold_;
 };
 
 }  // namespace aview

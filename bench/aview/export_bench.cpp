@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   request.path = path.c_str();
   request.format = L"csv";
   if (csv)
-    saved = aview_probe()->save_as(viewer, request);
+    saved = aview_probe()->save_as(viewer, &request);
   else
     SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
   const double ms = now_ms() - t0;

@@ -231,7 +231,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   request.path = svg_path.c_str();
   request.format = L"svg";
   const double t_svg = now_ms();
-  aview_probe()->save_as(frame, request);
+  aview_probe()->save_as(frame, &request);
   const double svg_ms = now_ms() - t_svg;
   WIN32_FILE_ATTRIBUTE_DATA svg_file{};
   GetFileAttributesExW(svg_path.c_str(), GetFileExInfoStandard, &svg_file);
