@@ -21,4 +21,10 @@ std::wstring cut_typed_text(std::wstring_view text, std::size_t units = typed_te
 // LF, U+0085, U+2028, U+2029) and every tab or other control character a blank.
 std::wstring one_line(std::wstring_view text);
 
+// The text without the characters that set a direction for what follows (embeddings,
+// overrides, isolates): its letters give it its direction. GDI draws such a text as wide as
+// it measures it, and a long run of overrides costs it milliseconds where the letters
+// alone cost microseconds.
+std::wstring without_direction_controls(std::wstring_view text);
+
 }  // namespace aview
