@@ -8,6 +8,13 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${RUNGE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # GCC 12 sees an overlapping copy in std::string's inlined replace at -O3 on 32-bit Linux
+  # that cannot happen (its bug 105329); only GoogleTest's own sources trip over it.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    foreach(t gtest gtest_main gmock gmock_main)
+      target_compile_options(${t} PRIVATE -Wno-restrict)
+    endforeach()
+  endif()
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
