@@ -24,14 +24,15 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# runge_add_gtest(<target> [LABELS ...]): one ctest entry per test case natively, one per
-# program under Wine (discovery there would start Wine once more for every program).
+# runge_add_gtest(<target> [LABELS ...]): one ctest entry per test case on Linux (also under
+# qemu-i386, which starts in a fraction of a second), one per program under Wine (discovery
+# there would start Wine once more for every program).
 function(runge_add_gtest target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if(CMAKE_CROSSCOMPILING)
+  if(WIN32)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     # The viewer keeps no settings across test programs; those that test it choose a file.
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
