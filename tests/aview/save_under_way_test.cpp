@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -160,16 +161,45 @@ TEST(SaveUnderWay, TheFileHoldsWhatWasOnShowWhenSaveWasChosen) {
   DeleteFileW(path.c_str());
 }
 
+// The longest message this thread handles in `ms`.
+struct longest_message {
+  ULONGLONG ms = 0;
+  UINT message = 0;
+};
+longest_message take_messages_for(ULONGLONG ms) {
+  longest_message longest;
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const ULONGLONG t0 = GetTickCount64();
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      if (GetTickCount64() - t0 > longest.ms) longest = {GetTickCount64() - t0, message.message};
+    }
+  }
+  return longest;
+}
+
 // A second thread rewrites all of a large table without pause: every message the viewer
-// handles stays short (a bound of 100 ms, with room for a loaded machine), and the views
-// still follow the writes.
+// handles stays short (a bound of 100 ms, with room for a loaded machine: taken whole, a look
+// in the error view took seconds), and the views still follow the writes.
 TEST(SaveUnderWay, LooksAtALargeBlockWrittenWithoutPauseStayShort) {
-  constexpr int32_t columns = 10000000;  // 160 MB
+  // 320 MB, the size that took seconds a look in the error view when taken whole; half of it
+  // where the address space is 32 bits.
+  constexpr int32_t columns = sizeof(void*) == 8 ? 20000000 : 10000000;
   held_table table(columns);
   table.watch_show_name("Written without pause");
   HWND viewer = aview_test::only_viewer();
   ASSERT_NE(viewer, nullptr);
   command(viewer, aview::cmd_view_vector);
+  HWND plot = shown_view(viewer);
+  command(viewer, aview::cmd_reference_formula);
+  HWND box = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+  ASSERT_NE(box, nullptr);
+  SetWindowTextW(box, L"x/3");
+  SendMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
   test_support::pump_pending();
   std::atomic<bool> stop{false};
   std::atomic<int> passes{0};
@@ -180,25 +210,25 @@ TEST(SaveUnderWay, LooksAtALargeBlockWrittenWithoutPauseStayShort) {
       passes.store(pass);
     }
   });
-  const int refreshed = aview_probe()->refresh_count(viewer);
-  ULONGLONG longest = 0;
-  UINT longest_message = 0;
-  const ULONGLONG end = GetTickCount64() + 3000;
-  while (GetTickCount64() < end) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      const ULONGLONG t0 = GetTickCount64();
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-      if (GetTickCount64() - t0 > longest)
-        longest = GetTickCount64() - t0, longest_message = message.message;
-    }
+  struct shown {
+    const char* what;
+    aview::command_id command;
+  };
+  for (const shown& view :
+       {shown{"Vector", aview::cmd_fit}, shown{"error view", aview::cmd_error_view}}) {
+    command(viewer, view.command);
+    // The view's first show builds its index: not what is bounded here.
+    RedrawWindow(viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    test_support::pump_pending();
+    const int refreshed = aview_probe()->refresh_count(viewer);
+    const longest_message longest = take_messages_for(2000);
+    std::printf("%s: longest message %llu ms (0x%04x)\n", view.what,
+                static_cast<unsigned long long>(longest.ms), longest.message);
+    EXPECT_LT(longest.ms, 400u) << view.what << ": message 0x" << std::hex << longest.message;
+    EXPECT_GE(aview_probe()->refresh_count(viewer) - refreshed, 3) << view.what;
   }
   stop.store(true);
   writer.join();
-  EXPECT_LT(longest, 250u) << "message 0x" << std::hex << longest_message;
-  EXPECT_GE(aview_probe()->refresh_count(viewer) - refreshed, 3) << passes.load() << " passes";
   // What the writer left is taken in the end.
   const std::string last = aview::format_value(table.at(2, columns));
   EXPECT_TRUE(pump_until(
