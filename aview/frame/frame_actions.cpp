@@ -50,31 +50,33 @@ std::vector<offered_format> offered_formats(const frame_state& frame) {
 namespace {
 
 bool save_offered(frame_state& frame, const offered_format& offered, const std::wstring& path,
-                  save_teller teller, std::wstring& error) {
+                  save_teller teller, std::wstring& error, write_outcome* quick = nullptr) {
   freshen(frame, offered.view);  // a hidden view draws the latest data
-  return start_save(frame, path, frame.views[offered.view]->save(offered.format.id), teller, error);
+  return start_save(frame, path, frame.views[offered.view]->save(offered.format.id), teller, error,
+                    quick);
 }
 
 }  // namespace
 
 bool start_save_as(frame_state& frame, const std::wstring& format, const std::wstring& path,
-                   std::wstring& error) {
+                   std::wstring& error, write_outcome* quick) {
   for (const offered_format& offered : offered_formats(frame))
     if (offered.format.label == format ||
         _wcsicmp(offered.format.extension.c_str(), format.c_str()) == 0)
-      return save_offered(frame, offered, path, save_teller::caller, error);
+      return save_offered(frame, offered, path, save_teller::caller, error, quick);
   error = L"No view saves " + format + L".";
   return false;
 }
 
 write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path) {
   std::wstring error;
-  if (!start_save_as(frame, format, path, error)) {
+  write_outcome quick;
+  if (!start_save_as(frame, format, path, error, &quick)) {
     frame.notice.clear();
     update_status(frame);
     return {false, error};
   }
-  return finish_save(frame);
+  return saving(frame) ? finish_save(frame) : quick;
 }
 
 command_state save_enabled(const frame_state& frame, command_id) {

@@ -38,9 +38,10 @@ std::vector<offered_format> offered_formats(const frame_state& frame);
 // The formats alone, as Save lists them.
 std::vector<save_format> save_formats_offered(const frame_state& frame);
 // Starts writing `path` in the first offered format whose label or extension is `format`, as
-// Save does after its dialog; false, with `error` set, when it cannot start.
+// Save does after its dialog; false, with `error` set, when it cannot start. `quick` as for
+// start_save.
 bool start_save_as(frame_state& frame, const std::wstring& format, const std::wstring& path,
-                   std::wstring& error);
+                   std::wstring& error, write_outcome* quick = nullptr);
 // The same, waiting for its end.
 write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path);
 

@@ -16,6 +16,8 @@ struct running_save {
   write_progress progress;
   write_outcome outcome;  // the worker's, read once it ended
   std::atomic<bool> ended{false};
+  SRWLOCK lock = SRWLOCK_INIT;  // with `end`, for a short wait on the end
+  CONDITION_VARIABLE end = CONDITION_VARIABLE_INIT;
   PTP_WORK item = nullptr;
   ULONGLONG started = 0;
   save_teller teller = save_teller::box;
@@ -28,13 +30,34 @@ namespace {
 // Less than this and the status line says nothing until the save is done.
 constexpr ULONGLONG quiet_ms = 500;
 constexpr UINT progress_tick_ms = 100;
+// A save done within this ends inside the command that started it, as a picture's does: the
+// status line says "Saved" at once and a failure's box comes from the command.
+constexpr DWORD quick_ms = 40;
 
 void CALLBACK write_on_worker(PTP_CALLBACK_INSTANCE, void* context, PTP_WORK) {
   auto& save = *static_cast<running_save*>(context);
   save.outcome = write_file_replacing(
       save.path, [&](file_sink& sink) { return save.work.write(sink, save.progress); });
+  AcquireSRWLockExclusive(&save.lock);
   save.ended.store(true);
+  ReleaseSRWLockExclusive(&save.lock);
+  WakeAllConditionVariable(&save.end);
+  // The frame waits for this callback to return before it lets go of `save`.
   PostMessageW(save.frame, msg_save_ended, 0, 0);
+}
+
+// Waits up to `ms` for the worker's end; true when it ended.
+bool ended_within(running_save& save, DWORD ms) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  AcquireSRWLockExclusive(&save.lock);
+  while (!save.ended.load()) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= until ||
+        !SleepConditionVariableSRW(&save.end, &save.lock, static_cast<DWORD>(until - now), 0))
+      break;
+  }
+  ReleaseSRWLockExclusive(&save.lock);
+  return save.ended.load();
 }
 
 // The worker has ended or is about to: wait for it, then say how the save went.
@@ -66,7 +89,7 @@ bool saving(const frame_state& s) {
 }
 
 bool start_save(frame_state& s, const std::wstring& path, save_work work, save_teller teller,
-                std::wstring& error) {
+                std::wstring& error, write_outcome* quick) {
   if (s.save != nullptr) {
     error = L"A save is under way: wait for it, or press Esc to cancel it.";
     return false;
@@ -91,6 +114,11 @@ bool start_save(frame_state& s, const std::wstring& path, save_work work, save_t
   s.notice.clear();
   SetTimer(s.window, save_progress_timer, progress_tick_ms, nullptr);
   SubmitThreadpoolWork(save->item);
+  if (ended_within(*save, quick_ms)) {
+    const write_outcome outcome = conclude(s, true);
+    if (quick != nullptr) *quick = outcome;
+    return true;
+  }
   update_status(s);
   update_commands(s);
   return true;

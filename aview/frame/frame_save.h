@@ -26,8 +26,10 @@ enum class save_teller { box, caller };
 
 bool saving(const frame_state& frame);
 // Starts writing `work` to `path` off this thread; false, with `error` set, when it cannot.
+// A save done within a few tens of milliseconds (a picture) ends before this returns, its
+// outcome then in `quick` if given.
 bool start_save(frame_state& frame, const std::wstring& path, save_work work, save_teller teller,
-                std::wstring& error);
+                std::wstring& error, write_outcome* quick = nullptr);
 // Esc: the save stops soon and its end comes as for any other end. True when one ran.
 bool cancel_save(frame_state& frame);
 // The snapshot is about to change or the frame to go: the save stops now, leaving the old

@@ -133,10 +133,11 @@ TEST(SaveUnderWay, TheFileHoldsWhatWasOnShowWhenSaveWasChosen) {
 
   const std::wstring path = test_support::temp_file(L"aview_save_while_written.csv");
   ASSERT_TRUE(start_save(viewer, L"csv", path));
-  // Every value changes, a page at a time, while the save runs and the watch ticks.
-  for (int32_t j = 1; j <= slow_columns; ++j) table.at(2, j) = -1;
+  // The last columns change while the save is at the first: taken into the snapshot now,
+  // they would be in the file.
+  for (int32_t j = slow_columns - 1000; j <= slow_columns; ++j) table.at(2, j) = -1;
   const ULONGLONG written_at = GetTickCount64();
-  ASSERT_TRUE(pump_until([&] { return saving(viewer) == 0 || GetTickCount64() - written_at > 400; },
+  ASSERT_TRUE(pump_until([&] { return saving(viewer) == 0 || GetTickCount64() - written_at > 300; },
                          20000));
   EXPECT_EQ(saving(viewer), 1) << "the save takes longer than the watch's ticks";
   ASSERT_TRUE(pump_until([&] { return saving(viewer) == 0; }, 60000));
