@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "aview/core/number_format.h"
@@ -54,6 +55,26 @@ int temporary_files_beside(const std::wstring& path) {
   while (FindNextFileW(search, &found));
   FindClose(search);
   return count;
+}
+
+// The file, block by block, is the CSV text of `table`, a line per column.
+bool file_is_csv_of(const std::wstring& path, const aview::array_snapshot& table) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string read;
+  bool same =
+      aview::write_table_text(table, ',', aview::full_digits, true, [&](std::string_view block) {
+        read.resize(block.size());
+        DWORD got = 0;
+        return ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &got, nullptr) &&
+               got == block.size() && std::string_view(read) == block;
+      });
+  DWORD extra = 0;
+  char byte = 0;
+  same = same && ReadFile(file, &byte, 1, &extra, nullptr) && extra == 0;
+  CloseHandle(file);
+  return same;
 }
 
 HWND shown_view(HWND viewer) {
@@ -129,7 +150,6 @@ TEST(SaveUnderWay, TheFileHoldsWhatWasOnShowWhenSaveWasChosen) {
   on_show.columns = slow_columns;
   const double* first = &table.at(1, 1);
   on_show.values.assign(first, first + 2 * static_cast<std::size_t>(slow_columns));
-  const std::string want = aview::csv_text(on_show, true);
 
   const std::wstring path = test_support::temp_file(L"aview_save_while_written.csv");
   ASSERT_TRUE(start_save(viewer, L"csv", path));
@@ -141,9 +161,8 @@ TEST(SaveUnderWay, TheFileHoldsWhatWasOnShowWhenSaveWasChosen) {
                          20000));
   EXPECT_EQ(saving(viewer), 1) << "the save takes longer than the watch's ticks";
   ASSERT_TRUE(pump_until([&] { return saving(viewer) == 0; }, 60000));
-  const std::string file = test_support::file_text(path);
-  EXPECT_EQ(file.size(), want.size());
-  EXPECT_TRUE(file == want) << "the file is the table as it was when the save began";
+  EXPECT_TRUE(file_is_csv_of(path, on_show))
+      << "the file is the table as it was when the save began";
   // What was written meanwhile is taken once the save is done.
   EXPECT_TRUE(pump_until([&] {
     return aview_test::cell_text(viewer, 1, slow_columns - 1) == L"-1";
