@@ -61,6 +61,12 @@ struct viewer_probe {
   // What a part of the status line shows at its width now: its values and the notes and
   // hints kept whole; false without one.
   bool (*shown_status)(HWND viewer, status_request* request);
+  // Starts the save as save_as does and returns at once, as Save does after its dialog: the
+  // writing goes on while the caller takes messages. False, with the error, when it cannot
+  // start.
+  bool (*start_save_as)(HWND viewer, save_request* request);
+  // Whether a save of the viewer is under way.
+  int (*saving)(HWND viewer);
 };
 
 }  // namespace aview

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aview/frame/frame_actions.h"
+#include "aview/frame/frame_save.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/messages.h"
 #include "aview/frame/status_strip.h"
@@ -61,6 +62,20 @@ bool save(HWND window, save_request* request) {
   return static_cast<bool>(outcome);
 }
 
+bool start_save(HWND window, save_request* request) {
+  frame_state* s = request != nullptr ? viewer(window) : nullptr;
+  if (s == nullptr || request->path == nullptr || request->format == nullptr) return false;
+  std::wstring error;
+  const bool started = start_save_as(*s, request->format, request->path, error);
+  copy_text(error, request->error);
+  return started;
+}
+
+int saving_now(HWND window) {
+  const frame_state* s = viewer(window);
+  return s != nullptr ? (saving(*s) ? 1 : 0) : -1;
+}
+
 int digits(HWND window) {
   const frame_state* s = viewer(window);
   return s != nullptr && table_of(*s) != nullptr ? table_digits(table_of(*s)) : -1;
@@ -114,7 +129,8 @@ bool status_shown(HWND window, status_request* request) {
 
 constexpr viewer_probe probe{view,           refresh_count, picture_builds, save,
                              digits,         transposed,    cell_text,      shown_cell_text,
-                             first_in_sight, plot_legend,   status_shown};
+                             first_in_sight, plot_legend,   status_shown,   start_save,
+                             saving_now};
 
 }  // namespace
 

@@ -39,9 +39,14 @@ struct watched_array final : frame_source {
   HWND frame = nullptr;         // the viewer window while it is open
   std::string shown_at;         // local time of the last FAGLSHOW, for the earlier runs
   bool kept = false;            // the snapshot is among the earlier runs already
+  // Pages written and not taken yet: a large write is taken a piece a look, round the block
+  // from where the last piece ended.
+  std::vector<byte_range> rest;
+  std::size_t rest_from = 0;
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
+  bool more_written() const override { return !rest.empty(); }
   bool data_released() const override { return released; }
   void frame_closed() override;
   std::shared_ptr<run_list> earlier_runs() override;
@@ -91,7 +96,9 @@ class viewer_session {
   // Where the watch has a record of the pages written since the last look, only those are
   // compared and taken into the snapshot: true then, `changed` saying whether any differed.
   // False when all of the block may have changed: then the caller reads or compares it all.
-  bool take_written_pages(watched_array& array, const array_layout& layout, bool& changed);
+  // A look of the window takes a piece of a large write (`whole` false), a FAGL call all.
+  bool take_written_pages(watched_array& array, const array_layout& layout, bool whole,
+                          bool& changed);
   // True when the watched block was freed since the last good read.
   static bool block_gone(const watched_array& array, const block_registry::held& held);
   void end_watch(watched_array& array);

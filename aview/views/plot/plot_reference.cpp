@@ -206,9 +206,18 @@ std::wstring error_status_prefix(const plot_window_state& s) {
   return largest_error_status(current_largest(s));
 }
 
-std::string error_csv(const plot_window_state& s) {
-  if (!s.reference.f || s.data == nullptr || !formula_allowed(s)) return {};
-  return error_csv_text(*s.data, *s.reference.f);
+file_writer error_csv_writer(const plot_window_state& s) {
+  if (!s.reference.f || s.data == nullptr || !formula_allowed(s) || s.data->values.empty())
+    return {};
+  return [data = s.data, f = *s.reference.f](file_sink& sink, write_progress& progress) {
+    progress.set_total(static_cast<std::size_t>(data->columns));
+    return write_error_csv(
+        *data, f,
+        [&](std::string_view block) {
+          return !progress.cancelled() && sink.write(block.data(), block.size());
+        },
+        std::size_t{1} << 20, &progress.done());
+  };
 }
 
 }  // namespace aview::plot
