@@ -339,6 +339,11 @@ HWND create_frame(const frame_args& args, HWND ahead) {
   return window;
 }
 
+void frame_data_changing(HWND frame) {
+  if (frame_state* s = frame_of(frame))
+    for (const auto& v : s->views) v->data_changing();
+}
+
 void frame_data_changed(HWND frame) {
   frame_state* s = frame_of(frame);
   if (s == nullptr) return;

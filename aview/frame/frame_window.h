@@ -55,6 +55,8 @@ HWND make_frame_ahead(std::span<const view_registration> views);
 // Opens the window in the first view (or the one remembered for the name) and shows it; in
 // the frame made `ahead` when it fits (it is destroyed otherwise). Returns nullptr on failure.
 HWND create_frame(const frame_args& args, HWND ahead = nullptr);
+// The snapshot is about to change: the views stop reading it elsewhere (view::data_changing).
+void frame_data_changing(HWND frame);
 // The snapshot changed (new data or shape): redraw every view.
 void frame_data_changed(HWND frame);
 // The block was freed: the window keeps its picture and says so.

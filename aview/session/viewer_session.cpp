@@ -180,6 +180,7 @@ void viewer_session::follow(watched_array& array) {
 bool viewer_session::take_written_pages(watched_array& array, const array_layout& layout,
                                         bool& changed) {
   if (!watch_.take_written(&array, written_)) return false;
+  frame_data_changing(array.frame);
   const written_result result =
       refresh_written(array.descriptor.base, layout, array.snapshot, written_);
   if (result == written_result::unknown) return false;
@@ -212,6 +213,7 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
       } else if (status == AGL_STATUS_OK) {
         // Watched first: a write during the copy is then seen at the next look.
         watch_.watch(&array, descriptor.base, block.size);
+        frame_data_changing(array.frame);
         spare_.use(array.snapshot.values, static_cast<std::size_t>(layout.rows) *
                                               static_cast<std::size_t>(layout.columns));
         read_array(descriptor.base, layout, array.snapshot);
@@ -240,6 +242,7 @@ bool viewer_session::refresh(watched_array& array) {
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
       if (!take_written_pages(array, layout, changed) &&
           !same_contents(descriptor.base, layout, array.snapshot)) {
+        frame_data_changing(array.frame);
         read_array(descriptor.base, layout, array.snapshot);
         changed = true;
       }

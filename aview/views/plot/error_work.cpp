@@ -10,9 +10,9 @@ namespace aview::plot {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-// Points evaluated between two looks at the stop flag: a few milliseconds at most even for
+// Points evaluated between two looks at the stop flag: about a millisecond at most even for
 // the longest formula the box takes.
-constexpr std::size_t piece = 512;
+constexpr std::size_t piece = 128;
 
 // Takes point p's error of size a into the block's summary, as a scan in point order would.
 void take_point(largest_error& best, std::size_t p, double x, double y, double fx, double error) {
@@ -146,25 +146,39 @@ void error_work::written(const error_key& now, const plot_series& s,
   }
 }
 
+// Only reserved: each block's memory is touched by its own work the first time, so that a
+// stop is seen soon from the start.
 void error_work::allocate() {
   allocated_ = true;
   const std::size_t curves = s_.curves.size();
-  if (!s_.x.counted()) x_.resize(points_);
+  if (!s_.x.counted()) x_.reserve(points_);
   errors_.resize(curves);
-  for (std::vector<double>& v : errors_) v.resize(points_);
+  for (std::vector<double>& v : errors_) v.reserve(points_);
   if (sizes_) {
     sizes_of_.resize(curves);
-    for (std::vector<double>& v : sizes_of_) v.resize(points_);
+    for (std::vector<double>& v : sizes_of_) v.reserve(points_);
   }
   block_largest_.assign(curves, std::vector<largest_error>(blocks_));
+}
+
+// The arrays reach to the end of block b, which is the next after those they hold or one of
+// them: blocks are done in order, a block written after it was done again in place.
+void error_work::reach(std::size_t b) {
+  const std::size_t end = std::min(points_, (b + 1) * error_block);
+  if (!s_.x.counted() && x_.size() < end) x_.resize(end);
+  for (std::vector<double>& v : errors_)
+    if (v.size() < end) v.resize(end);
+  for (std::vector<double>& v : sizes_of_)
+    if (v.size() < end) v.resize(end);
 }
 
 bool error_work::do_block(std::size_t b, const std::atomic<bool>& stop) {
   const std::size_t from = b * error_block, count = std::min(error_block, points_ - from);
   const std::size_t curves = s_.curves.size();
+  reach(b);
   if (state_[b] == block_state::copy) {
     const error_cache::entry& e = *base_;
-    if (!x_.empty()) std::copy_n(e.errors.x.data() + from, count, x_.data() + from);
+    if (!s_.x.counted()) std::copy_n(e.errors.x.data() + from, count, x_.data() + from);
     for (std::size_t k = 0; k < curves; ++k) {
       const double* errors = e.errors.curves[k].y.data() + from;
       std::copy_n(errors, count, errors_[k].data() + from);
@@ -177,7 +191,7 @@ bool error_work::do_block(std::size_t b, const std::atomic<bool>& stop) {
     return true;
   }
   error_arrays out;
-  out.x = x_.empty() ? nullptr : x_.data();
+  out.x = s_.x.counted() ? nullptr : x_.data();
   for (std::size_t k = 0; k < curves; ++k) {
     out.errors.push_back(errors_[k].data());
     if (sizes_) out.sizes.push_back(sizes_of_[k].data());

@@ -76,6 +76,7 @@ class error_work {
  private:
   enum class block_state : uint8_t { work, copy, done };
   void allocate();
+  void reach(std::size_t block);
   bool do_block(std::size_t b, const std::atomic<bool>& stop);
 
   error_key key_;
