@@ -3,9 +3,11 @@
 // or what PeekMessage ran for other threads), from Enter on the formula to the error view's
 // largest error in the status line and on for a few seconds more, and the time to that error.
 // The table is 2 x POINTS, x on [-5, 5] and y near sin nested DEPTH deep; the writer changes
-// every y of a window of WINDOW points (0: the whole row) per pass, pausing PAUSE ms between
-// passes. Run under Wine.
-//   aview_derived_bench [POINTS [DEPTH [WINDOW [PAUSE [SECONDS]]]]]
+// every y of WINDOW points in the middle of the row (0: the whole row) per pass, pausing PAUSE
+// ms between passes, from before Enter to the end. The error is waited for at most WAIT s (a
+// program that rewrites every column faster than the formula can be worked out leaves it
+// never done), then the loop runs SECONDS more. Run under Wine.
+//   aview_derived_bench [POINTS [DEPTH [WINDOW [PAUSE [SECONDS [WAIT]]]]]]
 #include <windows.h>
 
 #include <commctrl.h>
@@ -27,23 +29,23 @@ namespace {
 
 struct loop_figures {
   double longest = 0;  // ms
-  long passes = 0;
+  UINT longest_message = 0;
+  long passes = 0, over_bound = 0;  // passes longer than 100 ms
 };
 
 // One pass of the message loop, timed.
 void pump_once(loop_figures& f) {
   const double t0 = now_ms();
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  MSG message{};
+  const bool got = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+  if (got) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
-    const double t = now_ms() - t0;
-    if (t > f.longest) f.longest = t;
     ++f.passes;
-    break;
   }
   const double t = now_ms() - t0;
-  if (t > f.longest) f.longest = t;
+  if (t > f.longest) f.longest = t, f.longest_message = got ? message.message : 0;
+  if (t > 100) ++f.over_bound;
 }
 
 // Pumps until `done` or `ms` pass, waiting for messages between passes.
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   const long window = argc > 3 ? std::atol(argv[3]) : 0;
   const int pause = argc > 4 ? std::atoi(argv[4]) : 0;
   const double seconds = argc > 5 ? std::atof(argv[5]) : 5;
+  const double wait_s = argc > 6 ? std::atof(argv[6]) : 600;
 
   agl_descriptor d{};
   int32_t status = 0;
@@ -133,10 +136,9 @@ int main(int argc, char** argv) {
   std::atomic<long> passes{0};
   std::thread writer([&] {
     const long span = window > 0 && window < points ? window : points;
-    long from = 0;
+    const long from = (points - span) / 2;
     for (int pass = 1; !stop.load(); ++pass) {
       for (long j = from; j < from + span && !stop.load(); ++j) v[2 * j + 1] = y_of(v[2 * j], pass);
-      from = from + 2 * span <= points ? from + span : 0;
       passes.fetch_add(1);
       if (pause > 0) Sleep(static_cast<DWORD>(pause));
     }
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
   const double t0 = now_ms();
   PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
   PostMessageW(frame, WM_COMMAND, MAKEWPARAM(aview::cmd_error_view, 0), 0);
-  const bool shown = pump_until(run, 600000, [&] {
+  const bool shown = pump_until(run, wait_s * 1000, [&] {
     const std::wstring text = status_of(frame);
     return std::wcsncmp(text.c_str(), L"max |error|", 11) == 0;
   });
@@ -170,10 +172,14 @@ int main(int argc, char** argv) {
   writer.join();
   std::printf(
       "2 x %ld, sin nested %d deep, writes of %ld points every %d ms (%ld passes): error %s after "
-      "%.0f ms; longest pass of the message loop %.1f ms over %ld messages\n",
+      "%.0f ms; longest pass of the message loop %.1f ms (message 0x%x) over %ld messages, %ld "
+      "over 100 ms\n",
       points, depth, window > 0 ? window : points, pause, passes.load(),
-      shown ? "shown" : "NOT shown", to_error, run.longest, run.passes);
-  std::printf("status: %ls\n", last.substr(0, 120).c_str());
+      shown ? "shown" : "NOT shown", to_error, run.longest, run.longest_message, run.passes,
+      run.over_bound);
+  std::string ascii;
+  for (wchar_t c : last.substr(0, 120)) ascii += c < 128 ? static_cast<char>(c) : '~';
+  std::printf("status: %s\n", ascii.c_str());
   FAGLCLOSE(&d, &status);
   agl_deallocate(reinterpret_cast<void*>(d.base), 2);
   return 0;

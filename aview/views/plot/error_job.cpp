@@ -11,6 +11,7 @@ constexpr std::size_t blocks_per_step = 16;
 
 error_job::error_job() {
   reading_over_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  go_on_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   tp_ = CreateThreadpoolWork(callback, this, nullptr);
 }
 
@@ -18,6 +19,7 @@ error_job::~error_job() {
   cancel();
   if (tp_ != nullptr) CloseThreadpoolWork(tp_);
   if (reading_over_ != nullptr) CloseHandle(reading_over_);
+  if (go_on_ != nullptr) CloseHandle(go_on_);
 }
 
 void CALLBACK error_job::callback(PTP_CALLBACK_INSTANCE, void* self, PTP_WORK) {
@@ -30,10 +32,16 @@ void error_job::body() {
   if (!phase_.compare_exchange_strong(queued, phase::reading)) return;
   for (;;) {
     if (work_->run(stop_reading_, blocks_per_step)) break;
+    if (stop_all_.load()) return;
     if (stop_reading_.load()) {
+      // Parked until resume() or cancel(): sent on again at once, not queued anew behind the
+      // pool's other work.
+      parked_.store(true);
       phase_.store(phase::paused);
       SetEvent(reading_over_);
-      return;
+      WaitForSingleObject(go_on_, INFINITE);
+      if (stop_all_.load()) return;
+      continue;
     }
     const int percent = static_cast<int>(std::floor(work_->done_share() * 100));
     if (percent != percent_ && !progress_posted_.exchange(true)) {
@@ -60,7 +68,8 @@ void error_job::wait_for_callback() {
 bool error_job::start(std::unique_ptr<error_work> work, HWND window, uint64_t source,
                       std::shared_ptr<const void> keep) {
   cancel();
-  if (tp_ == nullptr || reading_over_ == nullptr || work == nullptr) return false;
+  if (tp_ == nullptr || reading_over_ == nullptr || go_on_ == nullptr || work == nullptr)
+    return false;
   work_ = std::move(work);
   keep_ = std::move(keep);
   window_ = window;
@@ -71,13 +80,19 @@ bool error_job::start(std::unique_ptr<error_work> work, HWND window, uint64_t so
 bool error_job::resume() {
   if (work_ == nullptr || (phase_.load() != phase::idle && phase_.load() != phase::paused))
     return false;
-  wait_for_callback();  // a paused callback is on its way out
   stop_reading_.store(false);
   stop_all_.store(false);
   progress_posted_.store(false);
   percent_ = -1;
   ++generation_;
   ResetEvent(reading_over_);
+  if (parked_.load()) {
+    parked_.store(false);
+    phase_.store(phase::reading);
+    SetEvent(go_on_);
+    return true;
+  }
+  wait_for_callback();  // one paused before it began
   phase_.store(phase::queued);
   submitted_ = true;
   SubmitThreadpoolWork(tp_);
@@ -95,6 +110,7 @@ void error_job::stop_reading() {
 void error_job::cancel() {
   stop_reading_.store(true);
   stop_all_.store(true);
+  if (parked_.exchange(false)) SetEvent(go_on_);
   wait_for_callback();
   ++generation_;  // whatever it posted is of no use now
   work_.reset();

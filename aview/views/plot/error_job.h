@@ -68,8 +68,10 @@ class error_job {
   void wait_for_callback();
 
   PTP_WORK tp_ = nullptr;
-  HANDLE reading_over_ = nullptr;  // set while the work does not read its series
-  bool submitted_ = false;         // a callback may still run
+  HANDLE reading_over_ = nullptr;    // set while the work does not read its series
+  HANDLE go_on_ = nullptr;           // wakes a parked callback
+  std::atomic<bool> parked_{false};  // the callback waits for go_on_ (paused)
+  bool submitted_ = false;           // a callback may still run
   std::atomic<phase> phase_{phase::idle};
   std::atomic<bool> stop_reading_{false}, stop_all_{false}, progress_posted_{false};
   std::unique_ptr<error_work> work_;

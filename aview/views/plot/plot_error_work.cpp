@@ -203,7 +203,8 @@ void take_made(plot_window_state& s) {
 
 void on_error_job_message(plot_window_state& s, UINT message, WPARAM generation) {
   error_job* job = s.reference.job.get();
-  if (job == nullptr || generation != job->generation()) return;  // of work stopped since
+  // Of work stopped since (compared as posted: 32 bits on a 32-bit target).
+  if (job == nullptr || generation != static_cast<WPARAM>(job->generation())) return;
   switch (message) {
     case msg_errors_made:
       take_made(s);
