@@ -141,7 +141,6 @@ void error_work::written(const error_key& now, const plot_series& s,
     for (std::size_t j = a / error_block; j * error_block < b; ++j) {
       if (state_[j] == block_state::done) done_.fetch_sub(1, std::memory_order_relaxed);
       state_[j] = block_state::work;
-      next_ = std::min(next_, j);
     }
   }
 }
@@ -205,14 +204,19 @@ bool error_work::do_block(std::size_t b, const std::atomic<bool>& stop) {
   return true;
 }
 
+// In sweeps from the first block to the last: blocks written behind the sweep wait for the
+// next, so that writes that keep coming at one place never hold the rest back.
 bool error_work::run(const std::atomic<bool>& stop, std::size_t blocks) {
   if (!allocated_) allocate();
-  for (std::size_t worked = 0; next_ < blocks_; ++next_) {
-    if (state_[next_] == block_state::done) continue;
-    if (worked++ == blocks || stop.load(std::memory_order_relaxed) || !do_block(next_, stop))
-      return false;
-    state_[next_] = block_state::done;
-    done_.fetch_add(1, std::memory_order_relaxed);
+  for (std::size_t worked = 0; done_.load(std::memory_order_relaxed) < blocks_;) {
+    if (next_ == blocks_) next_ = 0;
+    if (state_[next_] != block_state::done) {
+      if (worked++ == blocks || stop.load(std::memory_order_relaxed) || !do_block(next_, stop))
+        return false;
+      state_[next_] = block_state::done;
+      done_.fetch_add(1, std::memory_order_relaxed);
+    }
+    ++next_;
   }
   base_.reset();  // nothing more is taken from it
   return true;

@@ -86,7 +86,7 @@ class error_work {
   bool sizes_ = false;
   std::size_t points_ = 0, blocks_ = 0;
   std::vector<block_state> state_;
-  std::size_t next_ = 0;  // no block before it is left
+  std::size_t next_ = 0;  // where the sweep goes on
   std::atomic<std::size_t> done_{0};
   bool allocated_ = false;
   std::vector<double> x_;  // held unless x is counted
