@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
   loop_figures run;
   const double t0 = now_ms();
   PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+  // E once the box has given the plot its formula, as a user presses it.
+  pump_until(run, 600000, [&] { return !IsWindow(box); });
   PostMessageW(frame, WM_COMMAND, MAKEWPARAM(aview::cmd_error_view, 0), 0);
   const bool shown = pump_until(run, wait_s * 1000, [&] {
     const std::wstring text = status_of(frame);
