@@ -361,6 +361,13 @@ HWND create_frame(const frame_args& args, HWND ahead) {
   return window;
 }
 
+void frame_data_changing(HWND frame) {
+  frame_state* s = frame_of(frame);
+  if (s == nullptr) return;
+  stop_save(*s);
+  for (const auto& v : s->views) v->data_changing();
+}
+
 void frame_data_changed(HWND frame) {
   frame_state* s = frame_of(frame);
   if (s == nullptr) return;
@@ -371,10 +378,6 @@ void frame_data_changed(HWND frame) {
   freshen(*s, s->current);
   update_status(*s);
   update_commands(*s);
-}
-
-void frame_data_changing(HWND frame) {
-  if (frame_state* s = frame_of(frame)) stop_save(*s);
 }
 
 void frame_data_released(HWND frame) {

@@ -57,11 +57,11 @@ HWND make_frame_ahead(std::span<const view_registration> views);
 // Opens the window in the first view (or the one remembered for the name) and shows it; in
 // the frame made `ahead` when it fits (it is destroyed otherwise). Returns nullptr on failure.
 HWND create_frame(const frame_args& args, HWND ahead = nullptr);
+// The snapshot is about to change: a save reading it stops first, and the views stop reading
+// it elsewhere (view::data_changing).
+void frame_data_changing(HWND frame);
 // The snapshot changed (new data or shape): redraw every view.
 void frame_data_changed(HWND frame);
-// The snapshot is about to change other than by the frame's own look (a new show): a save
-// reading it stops first.
-void frame_data_changing(HWND frame);
 // The block was freed: the window keeps its picture and says so.
 void frame_data_released(HWND frame);
 // The snapshot's name changed: new title, and the view and place remembered for the name.

@@ -215,6 +215,7 @@ bool viewer_session::take_written_pages(watched_array& array, const array_layout
   } else {
     take_piece(array.rest, array.rest_from, piece_bytes(layout), written_);
   }
+  if (array.frame != nullptr) frame_data_changing(array.frame);
   const written_result result =
       refresh_written(array.descriptor.base, layout, array.snapshot, written_);
   if (result == written_result::unknown) {
@@ -280,6 +281,7 @@ bool viewer_session::refresh(watched_array& array) {
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
       if (!take_written_pages(array, layout, false, changed) &&
           !same_contents(descriptor.base, layout, array.snapshot)) {
+        frame_data_changing(array.frame);
         read_array(descriptor.base, layout, array.snapshot);
         changed = true;
       }

@@ -31,6 +31,9 @@ class view {
   virtual bool make_window() { return window() != nullptr; }
   // The snapshot must stay valid until the next call or the view's end; nullptr clears.
   virtual void set_data(const array_snapshot* data) = 0;
+  // The snapshot's values are about to change in place (set_data follows): work that reads
+  // them on another thread stops reading them first.
+  virtual void data_changing() {}
 
   // The earlier runs kept under the array's name, for views that draw them, and when the
   // table on show was shown. The list is shared: labels typed in a view go into it.

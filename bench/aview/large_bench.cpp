@@ -9,9 +9,9 @@
 // 1-row array, and the largest of each once more after the first was closed ("again": the
 // library may reuse what the first one released). The Vector view is sized 1280 x 800. Best
 // of several rounds, in milliseconds; run under Wine. Then, with the reference formula
-// 1/(1+x^2), the error view's first show (its errors computed), the log axis's first show
-// (their sizes), its redraw, zoom and pan, and one element changed while it is on show
-// (without and with the repaint).
+// 1/(1+x^2), the error view's first show (its errors worked out, up to the largest in the
+// status line), the log axis's first show (their sizes), its redraw, zoom and pan, and one element
+// changed while it is on show (without and with the repaint).
 //   aview_large_bench [MAX_POINTS [ROWS]]   (ROWS 1 or 2: only arrays of that many rows)
 // With "writes": a 2 x POINTS array (default 2 x 2*10^7) on show while a second thread
 // rewrites all of it without pause, SECONDS (default 4) each with the Table, the Vector view
@@ -21,12 +21,15 @@
 //   aview_large_bench writes [POINTS [SECONDS]]
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <thread>
@@ -90,6 +93,31 @@ void type_formula(HWND frame, HWND plot, const wchar_t* text) {
   SetWindowTextW(box, text);
   SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
   pump();
+}
+
+// The status line's second part.
+std::wstring status_of(HWND frame) {
+  HWND bar = FindWindowExW(frame, nullptr, aview::status_class_name, nullptr);
+  if (bar == nullptr) return {};
+  const auto length = LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 1, 0));
+  std::wstring text(length + 1u, L'\0');
+  SendMessageW(bar, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(length);
+  return text;
+}
+
+// The errors are worked out beside the viewer: pumped until the status line gives the largest.
+void wait_for_errors(HWND frame) {
+  const double deadline = now_ms() + 600000;
+  for (;;) {
+    pump();
+    const std::wstring text = status_of(frame);
+    if ((std::wcsncmp(text.c_str(), L"max |error|", 11) == 0 &&
+         text.find(L"Working out") == std::wstring::npos) ||
+        now_ms() > deadline)
+      return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
 }
 
 void repaint_now(HWND window) {
@@ -267,6 +295,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   type_formula(frame, plot, L"1/(1+x^2)");
   double t0 = now_ms();
   command(frame, aview::cmd_error_view);
+  wait_for_errors(frame);
   UpdateWindow(plot);
   const double error_first = now_ms() - t0;
   struct frames {
@@ -308,6 +337,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   const frames error_linear = measure();
   t0 = now_ms();
   command(frame, aview::cmd_y_log);
+  wait_for_errors(frame);
   UpdateWindow(plot);
   const double error_log_first = now_ms() - t0;
   const frames error_log = measure();

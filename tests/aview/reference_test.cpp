@@ -291,4 +291,28 @@ TEST(ReferenceFormula, EachCurveOfATableAloneHasItsLargestError) {
   }
 }
 
+// An error that overflows is the largest, at its first point, in the legend and the status
+// line alike; points where f(x) is undefined are left out of the largest and counted.
+TEST(ReferenceFormula, AnInfiniteErrorIsTheLargestAndPointsWithoutOneAreCounted) {
+  held_table table;  // the program's grid of [-5, 5] and f there
+  for (int32_t j = 1; j <= 1000; ++j) {
+    const double x = -5 + 10.0 * (j - 1) / 999;
+    table.at(1, j) = x, table.at(2, j) = 1 / (1 + x * x);
+  }
+  table.watch_show_name("Formula overflow");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  command(viewer, aview::cmd_view_vector);
+  ASSERT_TRUE(enter_formula(viewer, L"exp(1000*x)"));
+  EXPECT_EQ(std::wstring(legend_of(viewer).line[0].text), L"row 2   max \x221e at x = 0.715716");
+  command(viewer, aview::cmd_error_view);
+  std::wstring status = hover_status(viewer);
+  EXPECT_EQ(status.rfind(L"max |error| \x221e at x = 0.715716      ", 0), 0u) << status;
+
+  ASSERT_TRUE(enter_formula(viewer, L"log(x)"));
+  status = hover_status(viewer);
+  EXPECT_EQ(status.rfind(L"max |error| ", 0), 0u) << status;
+  EXPECT_NE(status.find(L"   f(x) undefined at 500 points."), std::wstring::npos) << status;
+}
+
 }  // namespace

@@ -6,127 +6,14 @@
 #include <limits>
 
 #include "aview/core/number_format.h"
+#include "aview/views/plot/error_work.h"
 #include "aview/views/plot/series_index.h"
 
 namespace aview::plot {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr std::size_t block = error_block;
-
-// The x of a series held anew: counted stays counted, values known to rise keep that.
-series_values own_x(const series_values& x) {
-  if (x.counted() || x.empty())
-    return x.counted() ? series_values::counting(x.front(), x.size()) : series_values{};
-  std::vector<double> held;
-  held.reserve(x.size());
-  const double* at = x.data();
-  const std::size_t stride = x.stride();
-  for (std::size_t i = 0; i < x.size(); ++i) held.push_back(at[i * stride]);
-  return x.known_rising() ? series_values::rising(std::move(held)) : series_values(std::move(held));
-}
-
-// x and f(x) at points [from, from + count) of `x`, count <= block.
-void evaluate_block(const series_values& x, const formula& f, std::size_t from, std::size_t count,
-                    double* xs, double* fx) {
-  for (std::size_t i = 0; i < count; ++i) xs[i] = x[from + i];
-  f.evaluate({xs, count}, {fx, count});
-}
-
-// A curve's y - f(x) at those points.
-void curve_errors(const series_values& y, std::size_t from, std::size_t count, const double* xs,
-                  const double* fx, double* out) {
-  // The curve's values where they lie (a row of the snapshot, one every `stride`).
-  const std::size_t have = y.size() > from ? std::min(count, y.size() - from) : 0;
-  const double* at = y.data();
-  const std::size_t stride = y.stride();
-  for (std::size_t i = 0; i < count; ++i) {
-    const double v = i >= have ? nan : at != nullptr ? at[(from + i) * stride] : y[from + i];
-    const double d = v - fx[i];
-    out[i] = std::isfinite(d) && std::isfinite(xs[i]) ? d : nan;
-  }
-}
-
-// The largest |error| of points [from, to), the first of equal ones.
-largest_error largest_in(const double* errors, const series_values& x, std::size_t from,
-                         std::size_t to) {
-  largest_error best;
-  for (std::size_t p = from; p < to; ++p) {
-    const double a = std::abs(errors[p]);
-    if (a > best.value || (!best.found && a == a)) best = {true, p, x[p], a};
-  }
-  return best;
-}
-
-// The same over the blocks' largest, in the order of the blocks.
-largest_error largest_of_blocks(const std::vector<largest_error>& blocks) {
-  largest_error best;
-  for (const largest_error& b : blocks)
-    if (b.found && (!best.found || b.value > best.value)) best = b;
-  return best;
-}
-
-plot_series compute_errors(const plot_series& s, const formula& f,
-                           std::vector<largest_error>& largest,
-                           std::vector<std::vector<largest_error>>& block_largest) {
-  plot_series e;
-  e.x = own_x(s.x);
-  e.first_column = s.first_column;
-  e.x_label = s.x_label;
-  e.y_label = "error to f(x) = " + f.text();
-  const std::size_t n = s.points();
-  // Appended a block at a time: memory filled once, not zeroed first.
-  std::vector<std::vector<double>> errors(s.curves.size());
-  for (std::vector<double>& v : errors) v.reserve(n);
-  block_largest.assign(s.curves.size(), {});
-  for (std::vector<largest_error>& b : block_largest) b.reserve((n + block - 1) / block);
-  double xs[block], fx[block], out[block];
-  for (std::size_t from = 0; from < n; from += block) {
-    const std::size_t count = std::min(block, n - from);
-    evaluate_block(e.x, f, from, count, xs, fx);
-    for (std::size_t k = 0; k < s.curves.size(); ++k) {
-      curve_errors(s.curves[k].y, from, count, xs, fx, out);
-      errors[k].insert(errors[k].end(), out, out + count);
-      block_largest[k].push_back(largest_in(errors[k].data(), e.x, from, from + count));
-    }
-  }
-  largest.clear();
-  for (std::size_t k = 0; k < s.curves.size(); ++k) {
-    largest.push_back(largest_of_blocks(block_largest[k]));
-    e.curves.push_back({s.curves[k].row, series_values(std::move(errors[k]))});
-  }
-  return e;
-}
-
-// Whether errors made before can follow writes into `s`: the same points, rows and kind of x.
-bool same_shape(const plot_series& errors, const plot_series& s) {
-  if (errors.points() != s.points() || errors.curves.size() != s.curves.size() ||
-      errors.x.counted() != s.x.counted() || (s.x.counted() && errors.x.front() != s.x.front()))
-    return false;
-  for (std::size_t k = 0; k < s.curves.size(); ++k)
-    if (errors.curves[k].row != s.curves[k].row) return false;
-  return true;
-}
-
-struct point_range {
-  std::size_t begin = 0, end = 0;
-};
-
-// The columns, and so the points, that elements written touch, ascending and merged.
-std::vector<point_range> columns_written(const array_snapshot& data) {
-  std::vector<point_range> columns;
-  if (data.rows <= 0) return columns;
-  const auto rows = static_cast<std::size_t>(data.rows);
-  for (const element_range& w : data.written) {
-    if (w.begin >= w.end) continue;
-    const point_range c{w.begin / rows, (w.end - 1) / rows + 1};
-    if (!columns.empty() && c.begin <= columns.back().end)
-      columns.back().end = std::max(columns.back().end, c.end);
-    else
-      columns.push_back(c);
-  }
-  return columns;
-}
+// Worked out at once on this thread.
+const std::atomic<bool> never{false};
 
 bool same_bits(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
@@ -134,18 +21,35 @@ bool same_bits(double a, double b) {
 
 }  // namespace
 
-void errors_at(const plot_series& s, const formula& f, std::size_t from, std::size_t count,
-               double* out) {
-  double xs[block], fx[block];
-  evaluate_block(s.x, f, from, count, xs, fx);
-  for (std::size_t k = 0; k < s.curves.size(); ++k)
-    curve_errors(s.curves[k].y, from, count, xs, fx, out + k * count);
+largest_error largest_of_parts(const std::vector<largest_error>& parts) {
+  largest_error best;
+  for (const largest_error& b : parts) {
+    if (b.found && (!best.found || b.value > best.value))
+      best.found = true, best.point = b.point, best.x = b.x, best.value = b.value;
+    if (b.infinite && !best.infinite)
+      best.infinite = true, best.infinite_point = b.infinite_point, best.infinite_x = b.infinite_x;
+    best.y_undefined += b.y_undefined;
+    best.f_undefined += b.f_undefined;
+  }
+  return best;
 }
 
 plot_series error_series(const plot_series& s, const formula& f,
                          std::vector<largest_error>& largest) {
-  std::vector<std::vector<largest_error>> blocks;
-  return compute_errors(s, f, largest, blocks);
+  error_work work({}, s, f, nullptr, false);
+  work.run(never);
+  std::shared_ptr<error_cache::entry> made = work.take(false, never);
+  largest = std::move(made->largest);
+  return std::move(made->errors);
+}
+
+void errors_at(const plot_series& s, const formula& f, std::size_t from, std::size_t count,
+               double* out) {
+  error_arrays arrays;
+  arrays.origin = from;
+  for (std::size_t k = 0; k < s.curves.size(); ++k) arrays.errors.push_back(out + k * count);
+  std::vector<largest_error> summary(s.curves.size());
+  work_block(s, f, from, count, arrays, summary.data(), nullptr);
 }
 
 plot_series magnitude_series(const plot_series& errors) {
@@ -167,30 +71,57 @@ plot_series magnitude_series(const plot_series& errors) {
 error_cache::entry& error_cache::find_or_make(const error_key& key, const plot_series& s,
                                               const formula& f) {
   for (auto i = entries_.begin(); i != entries_.end(); ++i) {
-    if (i->key.source != key.source) continue;
-    if (i->key == key && i->formula == f.text()) {
+    if ((*i)->key.source != key.source) continue;
+    if ((*i)->key == key && (*i)->formula == f.text()) {
       entries_.splice(entries_.begin(), entries_, i);
-      return entries_.front();
+      return *entries_.front();
     }
     entries_.erase(i);  // the source's values or formula changed
     break;
   }
-  entry made;
-  made.key = key;
-  made.formula = f.text();
-  made.errors = compute_errors(s, f, made.largest, made.block_largest);
+  error_work work(key, s, f, nullptr, false);
+  work.run(never);
+  entries_.push_front(work.take(false, never));
   ++computed_;
+  while (entries_.size() > max_entries) entries_.pop_back();
+  return *entries_.front();
+}
+
+std::shared_ptr<const error_cache::entry> error_cache::find(const error_key& key,
+                                                            const std::string& formula) const {
+  for (const std::shared_ptr<entry>& e : entries_)
+    if (e->key == key && e->formula == formula) return e;
+  return nullptr;
+}
+
+std::shared_ptr<const error_cache::entry> error_cache::latest(uint64_t source,
+                                                              const std::string& formula) const {
+  for (const std::shared_ptr<entry>& e : entries_)
+    if (e->key.source == source) return e->formula == formula ? e : nullptr;
+  return nullptr;
+}
+
+void error_cache::put(std::shared_ptr<entry> made) {
+  for (auto i = entries_.begin(); i != entries_.end(); ++i) {
+    if ((*i)->key.source != made->key.source) continue;
+    const error_key& had = (*i)->key;
+    if ((*i)->formula == made->formula && had.data == made->key.data &&
+        had.revision > made->key.revision)
+      return;  // made from values older than those already followed
+    entries_.erase(i);
+    break;
+  }
   entries_.push_front(std::move(made));
   while (entries_.size() > max_entries) entries_.pop_back();
-  return entries_.front();
 }
 
 bool error_cache::follow_written(const error_key& now, const plot_series& s, const formula& f,
                                  const array_snapshot& data) {
-  auto found = std::find_if(entries_.begin(), entries_.end(),
-                            [&](const entry& e) { return e.key.source == now.source; });
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const std::shared_ptr<entry>& e) {
+    return e->key.source == now.source;
+  });
   if (found == entries_.end()) return false;
-  entry& e = *found;
+  entry& e = **found;
   if (e.formula != f.text()) return false;
   if (e.key == now) return true;
   if (e.key.data != now.data || e.key.points != now.points || e.key.revision < data.written_since ||
@@ -203,44 +134,45 @@ bool error_cache::follow_written(const error_key& now, const plot_series& s, con
   // Much of it written: one pass over everything is cheaper than updates of its parts.
   if (count > n / 8) return false;
 
-  double xs[block], fx[block], out[block];
-  for (const point_range& r : written) {
-    const std::size_t a = std::min(r.begin, n), b = std::min(r.end, n);
-    if (a >= b) continue;
-    bool x_moved = false;
-    for (std::size_t p = a; p < b && !x_moved && !s.x.counted(); ++p)
-      x_moved = !same_bits(s.x[p], e.errors.x[p]);
-    if (x_moved) {
-      double* x = e.errors.x.held_data();
-      for (std::size_t p = a; p < b; ++p) x[p] = s.x[p];
-    }
-    for (std::size_t from = a; from < b; from += block) {
-      const std::size_t m = std::min(block, b - from);
-      evaluate_block(e.errors.x, f, from, m, xs, fx);
-      for (std::size_t k = 0; k < s.curves.size(); ++k) {
-        curve_errors(s.curves[k].y, from, m, xs, fx, out);
-        std::copy(out, out + m, e.errors.curves[k].y.held_data() + from);
-        if (!e.magnitudes_made) continue;
-        double* sizes = e.magnitudes.curves[k].y.held_data();
-        for (std::size_t i = 0; i < m; ++i) sizes[from + i] = std::abs(out[i]);
+  // Where x moved, seen before any block is worked out again (a block may hold points of
+  // several ranges); x is written only where some moved, its values held being otherwise
+  // the same bits.
+  std::vector<bool> x_moved(written.size(), false);
+  for (std::size_t w = 0; w < written.size() && !s.x.counted(); ++w)
+    for (std::size_t p = std::min(written[w].begin, n); p < std::min(written[w].end, n); ++p)
+      if (!same_bits(s.x[p], e.errors.x[p])) {
+        x_moved[w] = true;
+        break;
       }
+  error_arrays out;
+  out.x = std::find(x_moved.begin(), x_moved.end(), true) != x_moved.end() ? e.errors.x.held_data()
+                                                                           : nullptr;
+  for (std::size_t k = 0; k < s.curves.size(); ++k) {
+    out.errors.push_back(e.errors.curves[k].y.held_data());
+    if (e.magnitudes_made) out.sizes.push_back(e.magnitudes.curves[k].y.held_data());
+  }
+  std::vector<largest_error> summary(s.curves.size());
+  for (std::size_t w = 0; w < written.size(); ++w) {
+    const std::size_t a = std::min(written[w].begin, n), b = std::min(written[w].end, n);
+    if (a >= b) continue;
+    // Every block touched is worked out again whole: its largest errors with it.
+    for (std::size_t j = a / error_block; j * error_block < b; ++j) {
+      const std::size_t from = j * error_block;
+      work_block(s, f, from, std::min(error_block, n - from), out, summary.data(), nullptr);
+      for (std::size_t k = 0; k < s.curves.size(); ++k) e.block_largest[k][j] = summary[k];
     }
     // The magnitudes read x where the errors hold it.
-    if (x_moved) {
+    if (x_moved[w]) {
       x_written(e.errors, a, b);
       if (e.magnitudes_made) x_written(e.magnitudes, a, b);
     }
     for (std::size_t k = 0; k < s.curves.size(); ++k) {
       y_written(e.errors, k, a, b);
       if (e.magnitudes_made) y_written(e.magnitudes, k, a, b);
-      const double* errors = e.errors.curves[k].y.data();
-      for (std::size_t j = a / block; j * block < b; ++j)
-        e.block_largest[k][j] =
-            largest_in(errors, e.errors.x, j * block, std::min(n, (j + 1) * block));
     }
   }
   for (std::size_t k = 0; k < s.curves.size(); ++k)
-    e.largest[k] = largest_of_blocks(e.block_largest[k]);
+    e.largest[k] = largest_of_parts(e.block_largest[k]);
   e.key = now;
   entries_.splice(entries_.begin(), entries_, found);
   return true;
@@ -265,14 +197,35 @@ std::wstring plot_number(double v, int digits) {
   return w;
 }
 
-std::wstring largest_error_text(const largest_error& e) {
+namespace {
+
+std::wstring largest_numbers(const largest_error& e) {
+  if (e.infinite) return L"\x221e at x = " + plot_number(e.infinite_x);
   if (!e.found) return {};
-  return L"max " + plot_number(e.value) + L" at x = " + plot_number(e.x);
+  return plot_number(e.value) + L" at x = " + plot_number(e.x);
+}
+
+std::wstring points_text(std::size_t n) {
+  return std::to_wstring(n) + (n == 1 ? L" point." : L" points.");
+}
+
+}  // namespace
+
+std::wstring largest_error_text(const largest_error& e) {
+  const std::wstring numbers = largest_numbers(e);
+  return numbers.empty() ? numbers : L"max " + numbers;
 }
 
 std::wstring largest_error_status(const largest_error& e) {
-  if (!e.found) return {};
-  return L"max |error| " + plot_number(e.value) + L" at x = " + plot_number(e.x);
+  const std::wstring numbers = largest_numbers(e);
+  return numbers.empty() ? numbers : L"max |error| " + numbers;
+}
+
+std::vector<std::wstring> undefined_notes(const largest_error& e) {
+  std::vector<std::wstring> notes;
+  if (e.f_undefined > 0) notes.push_back(L"f(x) undefined at " + points_text(e.f_undefined));
+  if (e.y_undefined > 0) notes.push_back(L"y not a number at " + points_text(e.y_undefined));
+  return notes;
 }
 
 }  // namespace aview::plot

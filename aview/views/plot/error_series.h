@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,19 @@
 namespace aview::plot {
 
 // The largest |y - f(x)| of a curve over its points with a finite error, and the first
-// point where it is.
+// point where it is; the first point whose error is infinite (f or y infinite, or the
+// difference beyond the largest double), which is larger than any; and how many points have
+// no error at all because y, or else f(x), is not a number (x not finite, or an infinite y
+// minus an infinite f(x) of its sign, leave a point out uncounted).
 struct largest_error {
   bool found = false;
   std::size_t point = 0;
   double x = 0;
   double value = 0;
+  bool infinite = false;
+  std::size_t infinite_point = 0;
+  double infinite_x = 0;
+  std::size_t y_undefined = 0, f_undefined = 0;
 };
 
 // y - f(x) for every curve of `s`, each curve's row kept, labelled "error to f(x) = ..."; NaN where
@@ -40,6 +48,10 @@ void errors_at(const plot_series& s, const formula& f, std::size_t from, std::si
                double* out);
 // |e| of each error; x read in place from `errors`, which must outlive it.
 plot_series magnitude_series(const plot_series& errors);
+
+// The largest of several parts' (blocks', curves') in their order: the largest finite one
+// (the first of equal ones), the first infinite one, and the counts added.
+largest_error largest_of_parts(const std::vector<largest_error>& parts);
 
 // What the errors were computed from: whose values (0: the table on show, else an earlier
 // run's id), which snapshot at which revision, and how many points.
@@ -69,6 +81,8 @@ class error_cache {
     std::vector<std::vector<largest_error>> block_largest;
   };
 
+  // Computed here and now, on the caller's thread, when not kept (error_work.h does the same
+  // in pieces, elsewhere).
   const entry& of(const error_key& key, const plot_series& s, const formula& f);
   // The series the error view draws on this axis: the errors, or their sizes on a log axis.
   const plot_series& shown(const error_key& key, const plot_series& s, const formula& f,
@@ -85,20 +99,33 @@ class error_cache {
   std::size_t computed() const { return computed_; }
   void clear() { entries_.clear(); }
 
+  // The entry made with `formula` for exactly `key`, or null; nothing is computed.
+  std::shared_ptr<const entry> find(const error_key& key, const std::string& formula) const;
+  // The source's entry made with `formula` at whatever key, or null: the last result.
+  std::shared_ptr<const entry> latest(uint64_t source, const std::string& formula) const;
+  // Errors made elsewhere (error_work) take the place of the source's, unless those are of a
+  // later revision of the same snapshot.
+  void put(std::shared_ptr<entry> made);
+
   static constexpr std::size_t max_entries = 12;  // the table on show and the runs kept
 
  private:
   entry& find_or_make(const error_key& key, const plot_series& s, const formula& f);
 
-  std::list<entry> entries_;  // most recently asked first
+  // Shared with the work that takes an entry's unchanged blocks for its own.
+  std::list<std::shared_ptr<entry>> entries_;  // most recently asked first
   std::size_t computed_ = 0;
 };
 
 // "max 1.91563 at x = \u22124.6997": 6 significant digits, negatives with the minus sign
-// the axes use. Empty when no point had a finite error.
+// the axes use; "max \u221e at x = 0.715716" at the first infinite error. Empty when no point
+// had an error.
 std::wstring largest_error_text(const largest_error& e);
 // The error view's status prefix: "max |error| 1.91563 at x = \u22124.6997".
 std::wstring largest_error_status(const largest_error& e);
+// The status line's notes on the points left out: "f(x) undefined at 500 points.", "y not a
+// number at 3 points."; empty for none.
+std::vector<std::wstring> undefined_notes(const largest_error& e);
 // A number as the plot writes it in text: with_minus_signs(format_value(v, digits)).
 std::wstring plot_number(double v, int digits = 6);
 

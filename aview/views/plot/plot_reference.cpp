@@ -1,6 +1,7 @@
 #include "aview/views/plot/plot_reference.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "aview/views/plot/error_csv.h"
 #include "aview/views/plot/plot_compare.h"
@@ -46,12 +47,31 @@ bool showing_errors(const plot_window_state& s) {
   return s.reference.error_view && s.reference.f && formula_allowed(s);
 }
 
+bool errors_possible(const plot_window_state& s) {
+  return s.reference.f && formula_allowed(s) && s.data != nullptr;
+}
+
+// Over the curves of a table: the largest finite error (the first curve on a tie), the first
+// infinite one, the points where f(x) is undefined (the same x for every curve) and where a
+// y is not a number (each curve's own).
 largest_error largest_of(const error_cache::entry& e) {
   largest_error best;
-  for (const largest_error& l : e.largest)
-    if (l.found && (!best.found || l.value > best.value)) best = l;
+  for (const largest_error& l : e.largest) {
+    if (l.found && (!best.found || l.value > best.value))
+      best.found = true, best.point = l.point, best.x = l.x, best.value = l.value;
+    if (l.infinite && (!best.infinite || l.infinite_point < best.infinite_point))
+      best.infinite = true, best.infinite_point = l.infinite_point, best.infinite_x = l.infinite_x;
+    best.f_undefined = std::max(best.f_undefined, l.f_undefined);
+    best.y_undefined += l.y_undefined;
+  }
   return best;
 }
+
+bool log_sizes(const plot_window_state& s) {
+  return showing_errors(s) && s.transform.scale == y_scale::log;
+}
+
+}  // namespace
 
 error_key current_key(const plot_window_state& s) {
   return {0, s.data, s.revision, s.series.points()};
@@ -60,8 +80,6 @@ error_key current_key(const plot_window_state& s) {
 error_key earlier_key(const plot_window_state& s, std::size_t i) {
   return {s.earlier_ids[i], nullptr, 0, s.earlier_series[i]->points()};
 }
-
-}  // namespace
 
 std::wstring formula_problem(const std::wstring& text) {
   const std::string bytes = utf8_of(text);
@@ -78,6 +96,8 @@ bool set_formula(plot_window_state& s, std::string_view text) {
   if (!formula_allowed(s)) return false;
   if (blank(text)) {
     const bool had = s.reference.f.has_value();
+    drop_error_work(s);
+    s.reference.halted = false;
     s.reference.f.reset();
     s.reference.error_view = false;
     s.reference.errors.clear();
@@ -86,7 +106,13 @@ bool set_formula(plot_window_state& s, std::string_view text) {
   }
   formula_result r = parse_formula(text);
   if (!r.value) return false;
-  if (s.reference.f && s.reference.f->text() == r.value->text()) return true;
+  if (s.reference.f && s.reference.f->text() == r.value->text()) {
+    // Entered again after Esc: worked out again.
+    if (std::exchange(s.reference.halted, false)) changed(s);
+    return true;
+  }
+  drop_error_work(s);
+  s.reference.halted = false;
   s.reference.f = std::move(*r.value);
   s.reference.title = error_title_text(s.reference.f->text());
   redraw(s);
@@ -96,6 +122,7 @@ bool set_formula(plot_window_state& s, std::string_view text) {
 bool set_error_view(plot_window_state& s, bool on) {
   if (on == s.reference.error_view || (on && !s.reference.f)) return false;
   s.reference.error_view = on;
+  s.reference.halted = false;
   redraw(s);
   return true;
 }
@@ -136,17 +163,17 @@ void end_formula_box(plot_window_state& s, bool keep) {
 
 const plot_series& shown_series(const plot_window_state& s, y_scale scale) {
   if (!showing_errors(s) || s.data == nullptr) return s.series;
-  return s.reference.errors.shown(current_key(s), s.series, *s.reference.f, scale);
+  const auto e = errors_of(s, current_key(s), s.series, scale == y_scale::log);
+  if (e == nullptr) return s.series;
+  return scale == y_scale::log ? e->magnitudes : e->errors;
 }
 
 const plot_series& shown_earlier(const plot_window_state& s, std::size_t i, y_scale scale) {
   if (!showing_errors(s)) return *s.earlier_series[i];
-  return s.reference.errors.shown(earlier_key(s, i), *s.earlier_series[i], *s.reference.f, scale);
-}
-
-void follow_written_errors(plot_window_state& s) {
-  if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return;
-  s.reference.errors.follow_written(current_key(s), s.series, *s.reference.f, *s.data);
+  const auto e = errors_of(s, earlier_key(s, i), *s.earlier_series[i], scale == y_scale::log,
+                           s.earlier_series[i]);
+  if (e == nullptr) return *s.earlier_series[i];
+  return scale == y_scale::log ? e->magnitudes : e->errors;
 }
 
 bool log_possible(const plot_window_state& s) {
@@ -154,20 +181,22 @@ bool log_possible(const plot_window_state& s) {
 }
 
 void add_reference_input(const plot_window_state& s, render_input& in) {
-  if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return;
+  if (!errors_possible(s)) return;
   const double scale = in.dpi / 96.0;
-  if (showing_errors(s)) {
+  const auto now = errors_of(s, current_key(s), s.series, log_sizes(s));
+  // The error view draws the data and the formula until the errors are there.
+  if (showing_errors(s) && now != nullptr) {
     in.title = s.reference.title.c_str();
   } else {
     in.reference = &*s.reference.f;
   }
   if (in.legend.empty()) {
     // Alone: a line for each curve of the table on show, with its largest error.
-    const error_cache::entry& e = s.reference.errors.of(current_key(s), s.series, *s.reference.f);
-    const std::size_t lines = std::min({s.series.curves.size(), e.largest.size(), max_curve_lines});
+    const std::size_t lines = std::min(s.series.curves.size(), max_curve_lines);
     for (std::size_t k = 0; k < lines; ++k) {
       std::wstring note = L"row " + std::to_wstring(s.series.curves[k].row);
-      const std::wstring numbers = largest_error_text(e.largest[k]);
+      const std::wstring numbers =
+          now != nullptr && k < now->largest.size() ? largest_error_text(now->largest[k]) : L"";
       if (!numbers.empty()) note += L"   " + numbers;
       in.legend.push_back({L"", curve_colour(k), false, note, {}});
     }
@@ -187,23 +216,29 @@ void add_run_numbers(const plot_window_state& s, render_input& in) {
   for (std::size_t line = 0; line < in.legend.size(); ++line) {
     const bool now = line == 0;
     if (!now && line - 1 >= s.earlier_series.size()) break;
-    const error_cache::entry& e =
-        now ? s.reference.errors.of(current_key(s), s.series, *s.reference.f)
-            : s.reference.errors.of(earlier_key(s, line - 1), *s.earlier_series[line - 1],
-                                    *s.reference.f);
-    const std::wstring numbers = largest_error_text(largest_of(e));
+    const auto e = now ? errors_of(s, current_key(s), s.series, log_sizes(s))
+                       : errors_of(s, earlier_key(s, line - 1), *s.earlier_series[line - 1],
+                                   log_sizes(s), s.earlier_series[line - 1]);
+    if (e == nullptr) continue;
+    const std::wstring numbers = largest_error_text(largest_of(*e));
     if (!numbers.empty()) in.legend[line].note += L"   " + numbers;
   }
 }
 
 largest_error current_largest(const plot_window_state& s) {
-  if (!s.reference.f || !formula_allowed(s) || s.data == nullptr) return {};
-  return largest_of(s.reference.errors.of(current_key(s), s.series, *s.reference.f));
+  if (!errors_possible(s)) return {};
+  const auto e = errors_of(s, current_key(s), s.series, log_sizes(s));
+  return e != nullptr ? largest_of(*e) : largest_error{};
 }
 
 std::wstring error_status_prefix(const plot_window_state& s) {
   if (!showing_errors(s)) return {};
   return largest_error_status(current_largest(s));
+}
+
+std::vector<std::wstring> error_notes(const plot_window_state& s) {
+  if (!showing_errors(s) || s.data == nullptr) return {};
+  return undefined_notes(current_largest(s));
 }
 
 file_writer error_csv_writer(const plot_window_state& s) {

@@ -70,6 +70,8 @@ class plot_view final : public view {
     apply_pending_scale();
   }
 
+  void data_changing() override { plot::errors_data_changing(plot_); }
+
   void set_earlier(std::shared_ptr<run_list> runs, const std::string& shown_at) override {
     plot::set_earlier(plot_, std::move(runs), shown_at);
   }

@@ -37,6 +37,7 @@ void on_destroy(HWND hwnd) {
   auto* s = reinterpret_cast<plot_window_state*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   destroy_readout_tip(*s);
+  drop_error_work(*s);  // it tells this window
   if (s->owned_by_window) {
     delete s;
     return;
@@ -193,7 +194,7 @@ bool on_key(plot_window_state& s, WPARAM key) {
       pan(0, -0.1);
       return true;
     case VK_ESCAPE:
-      if (s.drag == drag_kind::none) return false;
+      if (s.drag == drag_kind::none) return stop_error_work(s);
       end_drag(s, s.drag_to, false);
       return true;
   }
@@ -215,8 +216,12 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0) on_destroy(hwnd);
     return 0;
   }
-  if (msg == WM_SHOWWINDOW && !w)  // the tip beside the cursor goes with the view
-    if (plot_window_state* hidden = state_of(hwnd)) hide_readout_tip(*hidden);
+  // The tip beside the cursor goes with the view, and so does the work it waits for.
+  if (msg == WM_SHOWWINDOW && !w)
+    if (plot_window_state* hidden = state_of(hwnd)) {
+      hide_readout_tip(*hidden);
+      drop_error_work(*hidden);
+    }
   if (msg == WM_DESTROY || msg == WM_WINDOWPOSCHANGING || msg == WM_WINDOWPOSCHANGED ||
       msg == WM_SHOWWINDOW)
     return DefWindowProcW(hwnd, msg, w, l);
@@ -277,6 +282,11 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       return 0;
     case msg_end_formula:
       if (reinterpret_cast<HWND>(l) == s->reference.box) end_formula_box(*s, w != 0);
+      return 0;
+    case msg_errors_made:
+    case msg_errors_progress:
+    case msg_errors_resume:
+      on_error_job_message(*s, msg, w);
       return 0;
     case WM_MOUSEWHEEL:
       on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));

@@ -95,12 +95,16 @@ void notify_status(plot_window_state& s) {
   // The values first; then the notes and hints, the least needed last, which the status line
   // drops whole where it is too narrow.
   std::wstring text = s.mapping_valid ? error_status_prefix(s) : std::wstring();
+  if (const std::wstring work = error_work_note(s); !work.empty())
+    text = text.empty() ? work : text + L"      " + work;
   if (!text.empty() && !readout.empty()) text += L"      ";
   text += readout;
   if (s.mapping_valid && s.transform.scale == y_scale::log && s.profile.not_positive > 0)
     add_droppable(text, L"Log axis: " + std::to_wstring(s.profile.not_positive) +
                             (s.profile.not_positive == 1 ? L" value \u2264 0 left out."
                                                          : L" values \u2264 0 left out."));
+  if (s.mapping_valid)
+    for (const std::wstring& note : error_notes(s)) add_droppable(text, note);
   if (s.mapping_valid && !n.cursor_inside) {
     if (s.transform.scale != y_scale::symlog && suggest_symlog(s.profile))
       add_droppable(text,
@@ -225,6 +229,8 @@ bool run_command(plot_window_state& s, command_id command) {
 }
 
 void set_data(plot_window_state& s, const array_snapshot* data, plot_mode mode) {
+  // Told before by the frame where it can be; the work reads the values no more.
+  errors_data_changing(s);
   const bool was_fitted = s.history.current() == s.fitted;
   const bool keep_view = s.data != nullptr && data != nullptr && s.mode == mode && !was_fitted;
   // The same values changed in a few places: the series reads them in place already, and
@@ -240,7 +246,11 @@ void set_data(plot_window_state& s, const array_snapshot* data, plot_mode mode) 
   s.data = data;
   s.mode = mode;
   s.revision = data ? data->revision : 0;
-  if (!followed) s.series = data ? make_series(*data, mode, true) : plot_series{};
+  if (!followed) {
+    errors_series_replaced(s);
+    s.series = data ? make_series(*data, mode, true) : plot_series{};
+  }
+  if (!data || !formula_allowed(s)) drop_error_work(s);
   if (written) follow_written_errors(s);
   s.title = data ? visible_name(data->name) : std::wstring();
   s.cache.forget_lines();

@@ -5,10 +5,12 @@
 // 2. the error series, y - f(x) and |y - f(x)|, against values worked out here from the
 //    table, the log axis's count of exact zeros, and the cache computing once per key and
 //    following values written in place as a computation anew would give them;
-// 3. the largest error and where (ties to the first point), and its texts;
+// 3. the largest error and where (ties to the first point), the first infinite one, the points
+//    without an error counted, and their texts; the errors worked out in pieces;
 // 4. the error view's CSV.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/error_csv.h"
 #include "aview/views/plot/error_series.h"
+#include "aview/views/plot/error_work.h"
 #include "aview/views/plot/reference_curve.h"
 #include "aview/views/plot/series_index.h"
 #include "tests/aview/views/plot/same_series.h"
@@ -308,6 +311,71 @@ TEST(ErrorNumbers, TiesGoToTheFirstPoint) {
   EXPECT_EQ(largest_error_text(none[0]), L"");
 }
 
+// An infinite error is larger than any and told at its first point; points where y, or else
+// f(x), is not a number have no error and are counted instead.
+TEST(ErrorNumbers, AnInfiniteErrorIsTheLargestAndPointsWithoutOneAreCounted) {
+  std::vector<double> grid, f_on_grid;  // the program's 1000 points of [-5, 5]
+  for (int j = 0; j < 1000; ++j) {
+    grid.push_back(-5 + 10.0 * j / 999);
+    f_on_grid.push_back(runge(grid.back()));
+  }
+  struct number_case {
+    const char* what;
+    std::vector<double> x, y;
+    const char* f;
+    const wchar_t* legend;  // null: not checked
+    std::size_t y_undefined, f_undefined;
+    std::vector<std::wstring> notes;
+  };
+  const number_case cases[] = {
+      {"exp(1000*x) overflows from x = 0.709...",
+       grid,
+       f_on_grid,
+       "exp(1000*x)",
+       L"max \x221e at x = 0.715716",
+       0,
+       0,
+       {}},
+      {"log(x) on the left half",
+       grid,
+       f_on_grid,
+       "log(x)",
+       nullptr,
+       0,
+       500,
+       {L"f(x) undefined at 500 points."}},
+      {"the difference overflows where finite errors are smaller",
+       {0, 1, 2},
+       {-1.7e308, 1.7e308, 1},
+       "1.7e308*(1-x)",
+       L"max \x221e at x = 0",
+       0,
+       0,
+       {}},
+      {"y not a number, and f(x) at a point of its own",
+       {1, 2, 3, -1},
+       {nan, 2, nan, 0},
+       "sqrt(x)",
+       L"max 0.585786 at x = 2",
+       2,
+       1,
+       {L"f(x) undefined at 1 point.", L"y not a number at 2 points."}},
+  };
+  for (const number_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<largest_error> largest;
+    error_series(make_series(xy_table(c.x, c.y), plot_mode::vector), read(c.f), largest);
+    ASSERT_EQ(largest.size(), 1u);
+    if (c.legend != nullptr) {
+      EXPECT_EQ(largest_error_text(largest[0]), c.legend);
+      EXPECT_EQ(largest_error_status(largest[0]), L"max |error| " + std::wstring(c.legend + 4));
+    }
+    EXPECT_EQ(largest[0].y_undefined, c.y_undefined);
+    EXPECT_EQ(largest[0].f_undefined, c.f_undefined);
+    EXPECT_EQ(undefined_notes(largest[0]), c.notes);
+  }
+}
+
 TEST(ErrorNumbers, TextsWithSixDigitsAndTheAxesMinusSign) {
   struct text_case {
     largest_error e;
@@ -448,6 +516,11 @@ void expect_as_computed_anew(error_cache& cache, const array_snapshot& a, const 
     EXPECT_EQ(got.largest[k].point, want.largest[k].point);
     EXPECT_TRUE(same_bits(got.largest[k].x, want.largest[k].x));
     EXPECT_TRUE(same_bits(got.largest[k].value, want.largest[k].value));
+    EXPECT_EQ(got.largest[k].infinite, want.largest[k].infinite);
+    EXPECT_EQ(got.largest[k].infinite_point, want.largest[k].infinite_point);
+    EXPECT_TRUE(same_bits(got.largest[k].infinite_x, want.largest[k].infinite_x));
+    EXPECT_EQ(got.largest[k].y_undefined, want.largest[k].y_undefined);
+    EXPECT_EQ(got.largest[k].f_undefined, want.largest[k].f_undefined);
   }
 }
 
@@ -586,6 +659,55 @@ TEST(ErrorCache, RandomWritesFollowedOneAfterAnother) {
     }
     EXPECT_EQ(cache.computed(), 1u);
   }
+}
+
+// Worked out a block at a time, stopped and gone on with, with writes told between the
+// pieces, and from an entry of an earlier revision whose unchanged blocks it takes: to the bit
+// what a computation at once from the values at the end gives, with the sizes when asked.
+TEST(ErrorWork, InPiecesWithWritesBetweenIsWhatAComputationAtOnceGives) {
+  const formula f = read("1/(1+x^2)");
+  const std::atomic<bool> go{false};
+  std::atomic<bool> stop{true};
+  for (int32_t rows : {1, 3})
+    for (bool from_base : {false, true})
+      for (bool sizes : {false, true}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows" << (from_base ? ", from a base" : "")
+                                        << (sizes ? ", with sizes" : ""));
+        array_snapshot a = written_table(rows);
+        const plot_series s = make_series(a, plot_mode::vector, true);
+        const auto key = [&] { return error_key{0, &a, a.revision, s.points()}; };
+        const auto write = [&](std::size_t column, double value) {
+          const std::size_t at = column * static_cast<std::size_t>(rows) + (rows > 1 ? 1 : 0);
+          a.values[at] = value;
+          note_written(a, {{at, at + 1}});
+        };
+        error_cache cache;
+        std::shared_ptr<const error_cache::entry> base;
+        if (from_base) {
+          cache.of(key(), s, f);
+          base = cache.find(key(), f.text());
+          write(9000, 4);  // the base's block 2 is no use now
+        }
+        error_work work(key(), s, f, base, sizes);
+        if (from_base) work.written(key(), s, columns_written(a));
+        EXPECT_FALSE(work.run(stop)) << "stopped before a block";
+        EXPECT_EQ(work.done_share(), 0);
+        EXPECT_FALSE(work.run(go, 2));
+        EXPECT_EQ(work.done_share(), 0.5);
+        write(100, -6);   // in a block done
+        write(13000, 5);  // in one to come
+        work.written(key(), s, columns_written(a));
+        EXPECT_EQ(work.done_share(), 0.25);
+        EXPECT_TRUE(work.run(go));
+        EXPECT_EQ(work.done_share(), 1);
+        std::shared_ptr<error_cache::entry> made = work.take(true, go);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->key == key());
+        error_cache taken;
+        taken.put(made);
+        expect_as_computed_anew(taken, a, s, f, sizes);
+        EXPECT_EQ(taken.computed(), 0u);
+      }
 }
 
 // Where the errors cannot be told what changed, they are computed in full on the next ask.
