@@ -17,6 +17,10 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# A program under Wine takes one of the Wine sessions that tools/test starts, each its own
+# display and prefix (tools/wine-exec); without a resource file ctest ignores this.
+set(RUNGE_WINE_SESSION "wine:1")
+
 # runge_add_gtest(<target> [LABELS ...]): one ctest entry per test case natively, one per
 # program under Wine (discovery there would start Wine once more for every program).
 function(runge_add_gtest target)
@@ -28,7 +32,7 @@ function(runge_add_gtest target)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     # The viewer keeps no settings across test programs; those that test it choose a file.
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
-      ENVIRONMENT "AVIEW_SETTINGS_FILE=-")
+      ENVIRONMENT "AVIEW_SETTINGS_FILE=-" RESOURCE_GROUPS ${RUNGE_WINE_SESSION})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
