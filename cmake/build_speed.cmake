@@ -24,34 +24,25 @@ endif()
 option(RUNGE_PCH "Precompiled system and standard headers" ${fast_default})
 
 # The headers nearly every file of a kind includes: parsing <windows.h> is most of a small
-# file's compile time under MinGW. No <string> (nor <memory> or <functional>, which bring it)
-# in the library's: GCC 12 then reports a false -Warray-bounds inside wmemcpy for wide-string
-# inserts, which it does not for the same text read from the header itself.
+# file's compile time under MinGW. Nothing that brings <string> (<memory>, <functional>,
+# <gtest/gtest.h>): with std::basic_string's code from a precompiled header, GCC 12 reports
+# false -Warray-bounds inside memcpy and wmemcpy, which it does not for the same text read
+# from the headers themselves.
 set(RUNGE_PCH_std <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <limits>
     <map> <optional> <utility> <vector>)
 set(RUNGE_PCH_windows <windows.h> <commctrl.h> ${RUNGE_PCH_std})
-set(RUNGE_PCH_tests_std ${RUNGE_PCH_std} <gtest/gtest.h> <string>)
-set(RUNGE_PCH_tests_windows ${RUNGE_PCH_windows} <gtest/gtest.h> <string>)
 
 # runge_precompile_headers(): at the end of the top-level list file, for every target made so far.
-# One precompiled header per kind of target, built once and used by every target of that
-# kind; a target with compile options of its own builds its own.
+# One precompiled header per kind of target (portable, Windows), built once and used by every
+# target of that kind; a target with compile options of its own builds its own.
 function(runge_precompile_headers)
   if(NOT RUNGE_PCH)
     return()
   endif()
   runge_collect_targets(${PROJECT_SOURCE_DIR} targets)
-  set(kinds std windows)
-  if(TARGET GTest::gtest)
-    list(APPEND kinds tests_std tests_windows)
-  endif()
-  foreach(kind IN LISTS kinds)
-    set(owner runge_pch_${kind})
-    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
-    target_precompile_headers(${owner} PRIVATE ${RUNGE_PCH_${kind}})
-    if(kind MATCHES "^tests")
-      target_link_libraries(${owner} PRIVATE GTest::gtest)
-    endif()
+  foreach(kind IN ITEMS std windows)
+    add_library(runge_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
+    target_precompile_headers(runge_pch_${kind} PRIVATE ${RUNGE_PCH_${kind}})
   endforeach()
   foreach(target IN LISTS targets)
     runge_precompile_headers_target(${target})
@@ -136,15 +127,11 @@ function(runge_precompile_headers_target target)
     return()
   endif()
 
-  runge_links(${target} "^(GTest::|gtest|gmock|runge_test_main$|dialog_test_cases$)" tests)
   runge_links(${target} "^(user32|gdi32|comctl32|psapi|ole32|advapi32|dialog.*|aview_win32)$"
     windows)
   set(kind std)
   if(windows)
     set(kind windows)
-  endif()
-  if(tests)
-    set(kind tests_${kind})
   endif()
   # Options beyond the project's own (add_compile_options) need a header of their own.
   get_target_property(own_options ${target} COMPILE_OPTIONS)
