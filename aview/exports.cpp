@@ -81,7 +81,8 @@ void FAGLCLOSE(agl_descriptor* descriptor, int32_t* status) {
 
 // `reserved` is set for a library loaded with the program, null for one LoadLibrary loads;
 // at the detach, set when the process ends (its other threads are gone), null for a
-// FreeLibrary (the windows and the watch are still there).
+// FreeLibrary (the watch and the work may still be there; the windows only where the
+// session could not hold the library for them).
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) prepare_in_background(reserved != nullptr);
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {

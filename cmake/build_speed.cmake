@@ -32,7 +32,7 @@ set(RUNGE_PCH_std <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cs
     <map> <optional> <utility> <vector>)
 set(RUNGE_PCH_windows <windows.h> <commctrl.h> ${RUNGE_PCH_std})
 
-# runge_precompile_headers(): at the end of the top-level list file, for every target made so far.
+# runge_precompile_headers(): at the end of the top-level list file, for every target above.
 # One precompiled header per kind of target (portable, Windows), built once and used by every
 # target of that kind; a target with compile options of its own builds its own.
 function(runge_precompile_headers)
@@ -48,6 +48,7 @@ function(runge_precompile_headers)
     runge_precompile_headers_target(${target})
   endforeach()
 endfunction()
+
 function(runge_collect_targets dir out)
   get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

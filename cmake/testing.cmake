@@ -8,6 +8,13 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${RUNGE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # GCC 12 sees an overlapping copy in std::string's inlined replace at -O3 on 32-bit Linux
+  # that cannot happen (its bug 105329); only GoogleTest's own sources trip over it.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    foreach(t gtest gtest_main gmock gmock_main)
+      target_compile_options(${t} PRIVATE -Wno-restrict)
+    endforeach()
+  endif()
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -21,14 +28,15 @@ endif()
 # display and prefix (tools/wine-exec); without a resource file ctest ignores this.
 set(RUNGE_WINE_SESSION "wine:1")
 
-# runge_add_gtest(<target> [LABELS ...] [TIMEOUT s] [COST s]): one ctest entry per test case natively, one per
-# program under Wine (discovery there would start Wine once more for every program).
+# runge_add_gtest(<target> [LABELS ...] [TIMEOUT s] [COST s]): one ctest entry per test case
+# on Linux (also under qemu-i386, which starts in a fraction of a second), one per program
+# under Wine (discovery there would start Wine once more for every program).
 function(runge_add_gtest target)
   cmake_parse_arguments(ARG "" "TIMEOUT;COST" "LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if(CMAKE_CROSSCOMPILING)
+  if(WIN32)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     # The viewer keeps no settings across test programs; those that test it choose a file.
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"

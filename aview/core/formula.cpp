@@ -26,6 +26,8 @@ constexpr named_function functions[] = {
 };
 
 constexpr std::size_t shown_name_bytes = 24;
+// U+2212, as the legend prints a minus: read as '-', so that a formula copied from it reads.
+constexpr std::string_view minus_sign = "\xe2\x88\x92";
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -107,6 +109,11 @@ class formula_compiler {
     } else if (std::string_view("+-*/^()").find(c) != std::string_view::npos) {
       ++pos_;
       kind_ = token::symbol;
+      symbol_ = c;
+    } else if (text_.substr(pos_, minus_sign.size()) == minus_sign) {
+      pos_ += minus_sign.size();
+      kind_ = token::symbol;
+      symbol_ = '-';
     } else {
       ++pos_;
       while (pos_ < text_.size() && continues(text_[pos_])) ++pos_;
@@ -136,7 +143,7 @@ class formula_compiler {
   }
 
   std::string_view spelling() const { return text_.substr(begin_, pos_ - begin_); }
-  bool is(char symbol) const { return kind_ == token::symbol && text_[begin_] == symbol; }
+  bool is(char symbol) const { return kind_ == token::symbol && symbol_ == symbol; }
   bool starts_value() const { return kind_ == token::number || kind_ == token::name || is('('); }
 
   // Characters before the byte, plus one.
@@ -319,9 +326,10 @@ class formula_compiler {
   std::string_view text_;
   std::size_t pos_ = 0, begin_ = 0;  // the token is text_[begin_, pos_)
   token kind_ = token::end;
+  char symbol_ = 0;  // of a symbol token, U+2212 read as '-'
   double number_ = 0;
   bool out_of_range_ = false;  // a bad token that is a number beyond the doubles
-  int depth_ = 0;
+  int depth_ = -1;             // levels of nesting around the operand read: the formula's own is 0
   std::vector<formula::step> program_;
   std::optional<formula_error> error_;
 };

@@ -2,7 +2,7 @@
 // program and then evaluated at many points. Portable, locale-free, no allocation while
 // evaluating.
 //
-// Grammar (blanks and tabs between tokens are ignored):
+// Grammar (blanks and tabs between tokens are ignored; the minus sign U+2212 reads as "-"):
 //   formula  = sum
 //   sum      = product { ("+" | "-") product }
 //   product  = unary { ("*" | "/") unary }
@@ -35,10 +35,12 @@
 namespace aview {
 
 inline constexpr std::size_t formula_max_bytes = 1000;
-// Parentheses, function calls, signs and exponents nested deeper than this are refused.
+// Parentheses, function calls, signs and exponents nested deeper than this are refused: 30
+// nested parentheses read, 31 do not.
 inline constexpr int formula_max_depth = 30;
-// The most values a program's stack holds: two per level of nesting, and the one read.
-inline constexpr int formula_max_stack = 2 * formula_max_depth + 2;
+// The most values a program's stack holds: two for each level, the formula's own and the
+// nested ones, and the one read.
+inline constexpr int formula_max_stack = 2 * (formula_max_depth + 1) + 2;
 
 struct formula_error {
   std::string what;  // "unknown name 'y'"

@@ -182,6 +182,7 @@ std::string format_settings(const std::vector<named_settings>& entries) {
   text += '\n';
   for (const named_settings& entry : entries) {
     if (entry.name.empty()) continue;
+    const std::size_t line_start = text.size();
     text += "name=" + to_hex(std::string_view(entry.name).substr(0, view_memory::name_bytes));
     if (is_view_key(entry.settings.view)) text += " view=" + entry.settings.view;
     if (const auto& p = entry.settings.place) {
@@ -200,6 +201,10 @@ std::string format_settings(const std::vector<named_settings>& entries) {
     }
     write_texts(entry.settings.options, text);
     text += '\n';
+    if (text.size() > settings_file_bytes) {
+      text.resize(line_start);
+      break;
+    }
   }
   return text;
 }

@@ -22,8 +22,17 @@ inline constexpr std::size_t max_options = 32;
 // long for settings_line_bytes is not written.
 inline constexpr std::size_t max_text_bytes = 1024;
 inline constexpr std::size_t max_texts = 8;
-// Longer lines are ignored rather than parsed.
-inline constexpr std::size_t settings_line_bytes = 4096;
+// Longer lines are ignored rather than parsed. A line holds every field at its largest (the
+// name in hex, the view, the place, every option and every text with each byte as %xx), so
+// no text the viewer takes is ever left out.
+inline constexpr std::size_t settings_line_bytes = 32768;
+static_assert(5 + 2 * view_memory::name_bytes + 6 + 32 + 7 + 5 * 9 +
+                  max_options * (4 + 2 * max_option_bytes) +
+                  max_texts * (4 + max_option_bytes + 3 * max_text_bytes) <=
+              settings_line_bytes);
+// The largest settings file read; a larger one is not ours. A text written keeps to it,
+// leaving out the least recently used names that would not fit.
+inline constexpr std::size_t settings_file_bytes = 1u << 20;
 
 std::string format_settings(const std::vector<named_settings>& entries);
 // Whether `text` is a settings text of this version, which a save may replace: the header

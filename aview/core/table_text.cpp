@@ -1,60 +1,12 @@
 // The table as text, for the clipboard and CSV files, written in blocks.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <string>
 
 #include "aview/core/number_format.h"
+#include "aview/core/text_blocks.h"
 
 namespace aview {
-
-namespace {
-
-// Room for a line's start, an index, or a value at any digits ("-1.2345678901234567e-308",
-// "nan", the widest int64) with its separator.
-constexpr std::size_t widest_field = 48;
-
-// Collects text into one block and hands it on when the next field might not fit.
-class block_writer {
- public:
-  block_writer(const std::function<bool(std::string_view)>& out, std::size_t block_bytes)
-      : out_(out), block_(block_bytes + widest_field, '\0') {}
-
-  bool make_room() {
-    if (used_ + widest_field <= block_.size()) return true;
-    return flush();
-  }
-  bool flush() {
-    if (used_ == 0) return true;
-    const bool taken = out_(std::string_view(block_.data(), used_));
-    used_ = 0;
-    return taken;
-  }
-  void put(char c) { block_[used_++] = c; }
-  void put(std::string_view text) {
-    text.copy(block_.data() + used_, text.size());
-    used_ += text.size();
-  }
-  void put_index(int64_t index) {
-    char* const start = block_.data() + used_;
-    used_ += static_cast<std::size_t>(std::to_chars(start, start + 24, index).ptr - start);
-  }
-  // As format_value writes it.
-  void put_value(double value, int digits) {
-    if (value != value) return put("nan");
-    char* const start = block_.data() + used_;
-    const auto result =
-        std::to_chars(start, start + widest_field - 1, value, std::chars_format::general, digits);
-    used_ += static_cast<std::size_t>(result.ptr - start);
-  }
-
- private:
-  const std::function<bool(std::string_view)>& out_;
-  std::string block_;
-  std::size_t used_ = 0;
-};
-
-}  // namespace
 
 bool write_table_text(const array_snapshot& snapshot, char separator, int digits, bool transposed,
                       const std::function<bool(std::string_view)>& out, std::size_t block_bytes) {
@@ -67,7 +19,7 @@ bool write_table_text(const array_snapshot& snapshot, char separator, int digits
   const int64_t inner_lower = transposed ? snapshot.row_lower : snapshot.column_lower;
   const std::string_view outer_word = transposed ? "column" : "row";
   const std::string_view inner_word = transposed ? "row " : "column ";
-  block_writer block(out, block_bytes);
+  text_blocks block(out, block_bytes);
   block.put(outer_word);
   for (int32_t i = 0; i < inner; ++i) {
     if (!block.make_room()) return false;

@@ -8,8 +8,11 @@ namespace aview {
 namespace {
 
 // More than this many separate ranges, or elements, and the record starts again with the
-// last change: a view far behind is better off taking everything.
+// last change: a view far behind is better off taking everything, and a view told of each
+// change follows the last one alone, not again all it followed before (a large write taken a
+// piece a look would otherwise cost each look more than the piece).
 constexpr std::size_t max_written_ranges = 256;
+constexpr std::size_t max_written_elements = std::size_t{1} << 21;
 
 // Ranges with `begin` and `end` (end exclusive): `more` merged into `into`, both ascending,
 // the result ascending with ranges that meet made one and empty ones dropped.
@@ -37,6 +40,32 @@ void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& mo
   merge_ranges(into, more);
 }
 
+void take_piece(std::vector<byte_range>& rest, std::size_t& from, std::size_t bytes,
+                std::vector<byte_range>& piece) {
+  piece.clear();
+  if (rest.empty() || bytes == 0) return;
+  auto next =
+      std::find_if(rest.begin(), rest.end(), [&](const byte_range& r) { return r.end > from; });
+  if (next == rest.end()) next = rest.begin(), from = 0;
+  std::vector<byte_range> kept(rest.begin(), next);
+  kept.reserve(rest.size() + 1);
+  std::size_t left = bytes;
+  for (; next != rest.end() && left > 0; ++next) {
+    byte_range r = *next;
+    if (r.begin < from) {  // the last piece ended inside this range
+      kept.push_back({r.begin, from});
+      r.begin = from;
+    }
+    const std::size_t taken = std::min(left, r.end - r.begin);
+    piece.push_back({r.begin, r.begin + taken});
+    left -= taken;
+    from = r.begin + taken;
+    if (from < r.end) kept.push_back({from, r.end});
+  }
+  kept.insert(kept.end(), next, rest.end());
+  rest.swap(kept);
+}
+
 void note_replaced(array_snapshot& snapshot) {
   ++snapshot.revision;
   snapshot.written_since = snapshot.revision;
@@ -49,7 +78,8 @@ void note_written(array_snapshot& snapshot, const std::vector<element_range>& ch
   std::size_t count = 0;
   for (const element_range& r : kept) count += r.end - r.begin;
   for (const element_range& r : changed) count += r.end - r.begin;
-  if (kept.size() + changed.size() > max_written_ranges || count > snapshot.values.size() / 8) {
+  if (kept.size() + changed.size() > max_written_ranges ||
+      count > std::min(snapshot.values.size() / 8, max_written_elements)) {
     kept = changed;
     snapshot.written_since = before;
     return;

@@ -20,6 +20,13 @@ struct byte_range {  // from the block's first byte, end exclusive
 // that meet or overlap made one.
 void add_ranges(std::vector<byte_range>& into, const std::vector<byte_range>& more);
 
+// Takes the next piece of `rest` (ascending, not overlapping), at most `bytes` of it, into
+// `piece` (ascending): from the first range that ends past `from` on, and where no range
+// does, from the start. `from` moves to where the piece ended, so that pieces go round the
+// block and a part written again and again does not keep the rest waiting.
+void take_piece(std::vector<byte_range>& rest, std::size_t& from, std::size_t bytes,
+                std::vector<byte_range>& piece);
+
 enum class written_result {
   same,     // every element in the ranges holds the snapshot's bits
   changed,  // some did not; the snapshot now holds the block's values there

@@ -49,7 +49,7 @@ constexpr command_row file_rows[] = {
      L"Save",
      button_kind::push,
      L"Save as: the formats of the views",
-     always_enabled,
+     save_enabled,
      save_shown},
     {cmd_close,
      L"C&lose window",

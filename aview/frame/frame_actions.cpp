@@ -1,5 +1,6 @@
 #include "aview/frame/frame_actions.h"
 
+#include "aview/frame/frame_save.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/help_box.h"
 #include "aview/win32/text.h"
@@ -48,27 +49,42 @@ std::vector<offered_format> offered_formats(const frame_state& frame) {
 
 namespace {
 
-write_outcome save_offered(frame_state& frame, const offered_format& offered,
-                           const std::wstring& path) {
+bool save_offered(frame_state& frame, const offered_format& offered, const std::wstring& path,
+                  save_teller teller, std::wstring& error, write_outcome* quick = nullptr) {
   freshen(frame, offered.view);  // a hidden view draws the latest data
-  write_outcome outcome = frame.views[offered.view]->save(path, offered.format.id);
-  // A failure clears the last "Saved": its message box says what happened.
-  frame.notice = outcome ? L"Saved " + file_name_of(path) : L"";
-  update_status(frame);
-  return outcome;
+  return start_save(frame, path, frame.views[offered.view]->save(offered.format.id), teller, error,
+                    quick);
 }
 
 }  // namespace
 
-write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path) {
+bool start_save_as(frame_state& frame, const std::wstring& format, const std::wstring& path,
+                   std::wstring& error, write_outcome* quick) {
   for (const offered_format& offered : offered_formats(frame))
     if (offered.format.label == format ||
         _wcsicmp(offered.format.extension.c_str(), format.c_str()) == 0)
-      return save_offered(frame, offered, path);
-  return {false, L"No view saves " + format + L"."};
+      return save_offered(frame, offered, path, save_teller::caller, error, quick);
+  error = L"No view saves " + format + L".";
+  return false;
+}
+
+write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path) {
+  std::wstring error;
+  write_outcome quick;
+  if (!start_save_as(frame, format, path, error, &quick)) {
+    frame.notice.clear();
+    update_status(frame);
+    return {false, error};
+  }
+  return saving(frame) ? finish_save(frame) : quick;
+}
+
+command_state save_enabled(const frame_state& frame, command_id) {
+  return {!saving(frame), false};
 }
 
 void save_shown(frame_state& frame, command_id) {
+  if (saving(frame)) return;  // its shortcut comes here whatever the menu shows
   std::wstring name = from_code_page(frame.source->data().name);
   for (wchar_t& c : name)
     if (wcschr(L"\\/:*?\"<>|", c) != nullptr || c < 32) c = L'_';
@@ -81,10 +97,13 @@ void save_shown(frame_state& frame, command_id) {
   const std::wstring folder = frame.save_folder != nullptr ? *frame.save_folder : L"";
   if (!ask_save_path(frame.window, name, folder, formats, path, chosen)) return;
   if (frame.save_folder != nullptr) *frame.save_folder = folder_of(path);
-  const write_outcome outcome = save_offered(frame, offered[chosen], path);
-  if (!outcome)
-    MessageBoxW(frame.window, (L"Could not save " + path + L":\n" + outcome.error).c_str(),
-                L"Array viewer", MB_OK | MB_ICONWARNING);
+  std::wstring error;
+  if (!save_offered(frame, offered[chosen], path, save_teller::box, error)) {
+    frame.notice.clear();
+    update_status(frame);
+    MessageBoxW(frame.window, (L"Could not save " + path + L":\n" + error).c_str(), L"Array viewer",
+                MB_OK | MB_ICONWARNING);
+  }
 }
 
 void close_frame(frame_state& frame, command_id) {

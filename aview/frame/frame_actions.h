@@ -18,6 +18,8 @@ command_state always_enabled(const frame_state& frame, command_id command);
 command_state state_in_views(const frame_state& frame, command_id command);
 // Checked while the view the command selects is shown.
 command_state selected_view(const frame_state& frame, command_id command);
+// Greyed while a save is under way.
+command_state save_enabled(const frame_state& frame, command_id command);
 
 void copy_shown(frame_state& frame, command_id command);
 void save_shown(frame_state& frame, command_id command);
@@ -35,7 +37,12 @@ struct offered_format {
 std::vector<offered_format> offered_formats(const frame_state& frame);
 // The formats alone, as Save lists them.
 std::vector<save_format> save_formats_offered(const frame_state& frame);
-// Writes `path` in the first offered format whose label or extension is `format`.
+// Starts writing `path` in the first offered format whose label or extension is `format`, as
+// Save does after its dialog; false, with `error` set, when it cannot start. `quick` as for
+// start_save.
+bool start_save_as(frame_state& frame, const std::wstring& format, const std::wstring& path,
+                   std::wstring& error, write_outcome* quick = nullptr);
+// The same, waiting for its end.
 write_outcome save_as(frame_state& frame, const std::wstring& format, const std::wstring& path);
 
 }  // namespace aview

@@ -19,6 +19,8 @@ namespace aview {
 // A frame is made ahead of its use (bound to no array, out of sight) or opened on an array.
 enum class frame_phase { ahead, open };
 
+struct running_save;  // frame_save.cpp
+
 struct frame_state {
   HWND window = nullptr;
   frame_phase phase = frame_phase::ahead;
@@ -33,6 +35,7 @@ struct frame_state {
   std::wstring* save_folder = nullptr;  // may be null: then each dialog starts afresh
   // Said before the view's status text ("Saved table.csv") until the view or data changes.
   std::wstring notice;
+  std::shared_ptr<running_save> save;  // the save under way (frame_save.h), or none
   std::vector<command_row> commands;
   int dpi = 96;
   HWND toolbar = nullptr;

@@ -8,6 +8,7 @@
 
 #include "aview/core/status_text.h"
 #include "aview/frame/frame_memory.h"
+#include "aview/frame/frame_save.h"
 #include "aview/frame/frame_state.h"
 
 namespace aview {
@@ -29,9 +30,12 @@ void update_status(frame_state& s) {
   if (s.source->data_released())
     text += L"Data released by the program: the last picture stays.   ";
   if (data.rows == 0 || data.columns == 0) text += L"No elements.   ";
-  // The frame's own note ("Saved ...") after the view's values, and dropped before them.
+  // The frame's own note ("Saved ...", a save's progress) after the view's values, and
+  // dropped before them.
   const std::wstring view_text = s.shown().status_text();
-  text += s.notice.empty() ? view_text : with_droppable_after_values(view_text, s.notice);
+  const std::wstring progress = save_progress_text(s);
+  const std::wstring& note = progress.empty() ? s.notice : progress;
+  text += note.empty() ? view_text : with_droppable_after_values(view_text, note);
   set_status_part(s, 1, text);
 }
 

@@ -10,6 +10,7 @@
 #include "aview/frame/frame_controls.h"
 #include "aview/frame/frame_memory.h"
 #include "aview/frame/frame_placement.h"
+#include "aview/frame/frame_save.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/keyboard_hook.h"
 #include "aview/frame/messages.h"
@@ -29,6 +30,8 @@ constexpr int id_status = 2;
 constexpr int id_first_view = 3;       // then one id per view
 constexpr int shape_part_width = 180;  // the status bar's first part, at 96 DPI
 constexpr wchar_t untitled[] = L"Array viewer";
+// Takes the next piece of what was written, after the input and paints waiting.
+constexpr UINT_PTR more_written_timer = save_progress_timer + 1;
 
 // Between the bars, as they are now.
 RECT view_area(const frame_state& s) {
@@ -140,6 +143,7 @@ LRESULT on_create(HWND window, const CREATESTRUCTW& create) {
 }
 
 void on_destroy(frame_state& s) {
+  stop_save(s);  // it reads the snapshot, which goes with the source
   if (s.phase == frame_phase::open) {
     remember_for_name(s);
     s.source->frame_closed();
@@ -150,7 +154,19 @@ void on_destroy(frame_state& s) {
 }
 
 void on_block_written(frame_state& s) {
+  // The save reads the snapshot: its end looks again. The watch keeps what was written.
+  if (saving(s)) return look_after_save(s);
   if (s.source->refresh()) frame_data_changed(s.window);
+  if (s.source->more_written()) SetTimer(s.window, more_written_timer, 0, nullptr);
+}
+
+void on_timer(frame_state& s, UINT_PTR id) {
+  if (id == save_progress_timer) {
+    show_save_progress(s);
+  } else if (id == more_written_timer) {
+    KillTimer(s.window, more_written_timer);
+    on_block_written(s);
+  }
 }
 
 void on_command(frame_state& s, UINT id) {
@@ -216,6 +232,12 @@ LRESULT CALLBACK frame_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 0;
     case msg_block_written:
       on_block_written(*s);
+      return 0;
+    case msg_save_ended:
+      end_save(*s);
+      return 0;
+    case WM_TIMER:
+      on_timer(*s, wparam);
       return 0;
     case WM_COMMAND:
       on_command(*s, LOWORD(wparam));
@@ -349,6 +371,10 @@ void frame_data_changed(HWND frame) {
   freshen(*s, s->current);
   update_status(*s);
   update_commands(*s);
+}
+
+void frame_data_changing(HWND frame) {
+  if (frame_state* s = frame_of(frame)) stop_save(*s);
 }
 
 void frame_data_released(HWND frame) {

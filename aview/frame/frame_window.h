@@ -22,8 +22,10 @@ inline constexpr UINT msg_block_written = WM_APP + 100;
 class frame_source {
  public:
   virtual const array_snapshot& data() const = 0;
-  // Takes the block's contents if they changed since the last look; true then.
+  // Takes the block's contents if they changed since the last look; true then. Takes a
+  // large write a piece at a time: more_written() then says that another look is due.
   virtual bool refresh() = 0;
+  virtual bool more_written() const { return false; }
   // The program freed the block: the last picture stays.
   virtual bool data_released() const = 0;
   // The window is being destroyed; nothing refers to it any more.
@@ -57,6 +59,9 @@ HWND make_frame_ahead(std::span<const view_registration> views);
 HWND create_frame(const frame_args& args, HWND ahead = nullptr);
 // The snapshot changed (new data or shape): redraw every view.
 void frame_data_changed(HWND frame);
+// The snapshot is about to change other than by the frame's own look (a new show): a save
+// reading it stops first.
+void frame_data_changing(HWND frame);
 // The block was freed: the window keeps its picture and says so.
 void frame_data_released(HWND frame);
 // The snapshot's name changed: new title, and the view and place remembered for the name.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "aview/frame/frame_save.h"
 #include "aview/frame/frame_state.h"
 #include "aview/frame/messages.h"
 
@@ -32,6 +33,23 @@ frame_state* viewer_of(HWND window) {
   return frame_of(root);
 }
 
+// The viewer window a message goes to or into, edit boxes included.
+frame_state* viewer_around(HWND window) {
+  HWND root = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+  wchar_t name[std::size(frame_class_name) + 1] = {};
+  if (root == nullptr || GetClassNameW(root, name, std::size(name)) == 0 ||
+      lstrcmpW(name, frame_class_name) != 0)
+    return nullptr;
+  return frame_of(root);
+}
+
+// Esc while a save is under way cancels the save, before the view or a box of it sees the key.
+bool cancels_save(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) return false;
+  frame_state* frame = viewer_around(message.hwnd);
+  return frame != nullptr && cancel_save(*frame);
+}
+
 // The command is posted, not run inside the hook, since some open dialogs of their own.
 LRESULT CALLBACK translate_shortcuts(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION) {
@@ -43,6 +61,11 @@ LRESULT CALLBACK translate_shortcuts(int code, WPARAM wparam, LPARAM lparam) {
   }
   if (code == HC_ACTION && wparam == PM_REMOVE) {
     MSG* message = reinterpret_cast<MSG*>(lparam);
+    if (cancels_save(*message)) {
+      message->message = WM_NULL;
+      if (frame_state* frame = viewer_around(message->hwnd)) update_status(*frame);
+      return CallNextHookEx(keyboard_hook, code, wparam, lparam);
+    }
     frame_state* frame = is_key_message(message->message) ? viewer_of(message->hwnd) : nullptr;
     if (frame != nullptr) {
       const bool down = message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN;

@@ -28,6 +28,8 @@ class spare_values {
   void use(std::vector<double>& values, std::size_t count);
   // Gives the memory back (also waiting for the one made ahead).
   void drop();
+  // Its timer is set: the thread is to call back into the library.
+  bool waiting() const { return timer_ != 0; }
 
  private:
   // The prepared spare once its work is done (waiting for it or not).

@@ -1,6 +1,7 @@
 #include "aview/session/viewer_session.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +19,7 @@ void watched_array::frame_closed() {
   session->watch_.show_in(this, nullptr);
   frame = nullptr;
   session->keep_settings();
+  session->settle_hold();
 }
 
 std::shared_ptr<run_list> watched_array::earlier_runs() {
@@ -37,6 +39,20 @@ std::string local_time() {
   char text[16] = {};
   wsprintfA(text, "%02u:%02u:%02u", t.wHour, t.wMinute, t.wSecond);
   return text;
+}
+
+// The most of a block one look of the window compares and takes: the compare, the copy and
+// the views' following of it (under Wine about 8 ms a piece in the Vector view,
+// 15 in the error view) stay far below 100 ms. A piece is at most an eighth of the
+// array, so that a view follows it rather than building anew; an array of up to a piece
+// is taken at once.
+constexpr std::size_t max_piece_bytes = std::size_t{8} << 20;
+
+std::size_t piece_bytes(const array_layout& layout) {
+  const std::size_t bytes =
+      8 * static_cast<std::size_t>(layout.rows) * static_cast<std::size_t>(layout.columns);
+  if (bytes <= max_piece_bytes) return SIZE_MAX;
+  return std::max<std::size_t>(4096, std::min(max_piece_bytes, bytes / 8) & ~std::size_t{4095});
 }
 
 bool same_table(const array_snapshot& a, const array_snapshot& b) {
@@ -82,6 +98,12 @@ void viewer_session::keep_settings() const {
 
 void CALLBACK viewer_session::spare_idle(HWND, UINT, UINT_PTR, DWORD) {
   instance().spare_.drop();
+  instance().settle_hold();
+}
+
+void viewer_session::settle_hold() {
+  hold_.keep(open_windows() > 0 || spare_.waiting() || frame_ahead_ != nullptr ||
+             frame_ahead_timer_ != 0);
 }
 
 void viewer_session::make_frames_ahead() {
@@ -129,7 +151,10 @@ int32_t viewer_session::allocate(int32_t byte_count, agl_descriptor* descriptor)
   void* block = blocks_.allocate(static_cast<std::size_t>(byte_count));
   if (block == nullptr) return AGL_STATUS_NO_BLOCK;
   descriptor->base = reinterpret_cast<uintptr_t>(block);
-  if (owner_.load() == GetCurrentThreadId()) spare_.prepare(static_cast<std::size_t>(byte_count));
+  if (owner_.load() == GetCurrentThreadId()) {
+    spare_.prepare(static_cast<std::size_t>(byte_count));
+    settle_hold();
+  }
   return AGL_STATUS_OK;
 }
 
@@ -178,17 +203,31 @@ void viewer_session::follow(watched_array& array) {
 }
 
 bool viewer_session::take_written_pages(watched_array& array, const array_layout& layout,
-                                        bool& changed) {
-  if (!watch_.take_written(&array, written_)) return false;
+                                        bool whole, bool& changed) {
+  if (!watch_.take_written(&array, written_)) {
+    array.rest.clear();
+    return false;
+  }
+  add_ranges(array.rest, written_);
+  if (whole) {
+    written_.swap(array.rest);
+    array.rest.clear();
+  } else {
+    take_piece(array.rest, array.rest_from, piece_bytes(layout), written_);
+  }
   const written_result result =
       refresh_written(array.descriptor.base, layout, array.snapshot, written_);
-  if (result == written_result::unknown) return false;
+  if (result == written_result::unknown) {
+    array.rest.clear();
+    return false;
+  }
   changed = result == written_result::changed;
   return true;
 }
 
 int32_t viewer_session::read(watched_array& array, const agl_descriptor& descriptor) {
   if (array.released) return AGL_STATUS_NO_BLOCK;
+  if (array.frame != nullptr) frame_data_changing(array.frame);
   int32_t status = AGL_STATUS_NO_BLOCK;
   bool gone = false;
   {
@@ -207,11 +246,12 @@ int32_t viewer_session::read(watched_array& array, const agl_descriptor& descrip
                          array.block_address == descriptor.base &&
                          array.block_serial == block.serial;
       bool changed = false;
-      if (known && take_written_pages(array, layout, changed)) {
+      if (known && take_written_pages(array, layout, true, changed)) {
         array.kept = false;
       } else if (status == AGL_STATUS_OK) {
         // Watched first: a write during the copy is then seen at the next look.
         watch_.watch(&array, descriptor.base, block.size);
+        array.rest.clear();
         spare_.use(array.snapshot.values, static_cast<std::size_t>(layout.rows) *
                                               static_cast<std::size_t>(layout.columns));
         read_array(descriptor.base, layout, array.snapshot);
@@ -238,13 +278,14 @@ bool viewer_session::refresh(watched_array& array) {
     // Only the block the last call accepted, never one the heap put at the same address.
     if (!gone && block.serial == array.block_serial &&
         check_layout(descriptor, block.size, layout) == AGL_STATUS_OK) {
-      if (!take_written_pages(array, layout, changed) &&
+      if (!take_written_pages(array, layout, false, changed) &&
           !same_contents(descriptor.base, layout, array.snapshot)) {
         read_array(descriptor.base, layout, array.snapshot);
         changed = true;
       }
     } else {
       watch_.take_written(&array, written_);  // the watch may tell the window again
+      array.rest.clear();
     }
   }
   if (changed) array.kept = false;
@@ -299,6 +340,7 @@ int32_t viewer_session::show(agl_descriptor* descriptor) {
   array->frame = create_frame(args, std::exchange(frame_ahead_, nullptr));
   if (array->frame == nullptr) return AGL_STATUS_NO_WINDOW;
   follow(*array);
+  settle_hold();
   return AGL_STATUS_OK;
 }
 
@@ -334,6 +376,7 @@ int32_t viewer_session::close(agl_descriptor* descriptor) {
   spare_.keep(found->second->snapshot.values);
   arrays_.erase(found);
   make_frame_ahead();  // for the next show
+  settle_hold();
   return released ? AGL_STATUS_NO_BLOCK : AGL_STATUS_OK;
 }
 

@@ -21,6 +21,7 @@
 #include "aview/frame/frame_window.h"
 #include "aview/session/block_watch.h"
 #include "aview/session/spare_values.h"
+#include "aview/win32/module_hold.h"
 
 namespace aview {
 
@@ -38,9 +39,14 @@ struct watched_array final : frame_source {
   HWND frame = nullptr;         // the viewer window while it is open
   std::string shown_at;         // local time of the last FAGLSHOW, for the earlier runs
   bool kept = false;            // the snapshot is among the earlier runs already
+  // Pages written and not taken yet: a large write is taken a piece a look, round the block
+  // from where the last piece ended.
+  std::vector<byte_range> rest;
+  std::size_t rest_from = 0;
 
   const array_snapshot& data() const override { return snapshot; }
   bool refresh() override;
+  bool more_written() const override { return !rest.empty(); }
   bool data_released() const override { return released; }
   void frame_closed() override;
   std::shared_ptr<run_list> earlier_runs() override;
@@ -70,10 +76,10 @@ class viewer_session {
   // and shows it. Only for a library that stays loaded: the frame's code must outlive it.
   void make_frames_ahead();
 
-  // The program frees the library with viewers open (under the loader lock): on the thread
-  // of the viewers, their windows close and nothing of the library is left to call back into
-  // it (timers, hooks, the watch, the spare's work). On another thread, which cannot close
-  // them, only the watch and the work end.
+  // The library goes (under the loader lock), as a rule from the hold's thread once the
+  // viewers closed: the watch and the spare's work end. On the thread of the viewers, should
+  // any be open, their windows close and nothing of the library is left to call back into it
+  // (timers, hooks).
   void unload();
 
   // Compares the block's pages written since the last look (all of it where the block keeps
@@ -90,7 +96,9 @@ class viewer_session {
   // Where the watch has a record of the pages written since the last look, only those are
   // compared and taken into the snapshot: true then, `changed` saying whether any differed.
   // False when all of the block may have changed: then the caller reads or compares it all.
-  bool take_written_pages(watched_array& array, const array_layout& layout, bool& changed);
+  // A look of the window takes a piece of a large write (`whole` false), a FAGL call all.
+  bool take_written_pages(watched_array& array, const array_layout& layout, bool whole,
+                          bool& changed);
   // True when the watched block was freed since the last good read.
   static bool block_gone(const watched_array& array, const block_registry::held& held);
   void end_watch(watched_array& array);
@@ -109,6 +117,8 @@ class viewer_session {
   void runs_changed(const std::string& name);
   // The spare's timer: unused a while, it goes.
   static void CALLBACK spare_idle(HWND, UINT, UINT_PTR, DWORD);
+  // The library stays loaded while this thread has windows or timers of it, whoever frees it.
+  void settle_hold();
   // The next viewer's frame, made when the thread is next idle.
   void make_frame_ahead();
   static void CALLBACK frame_ahead_idle(HWND, UINT, UINT_PTR, DWORD);
@@ -129,6 +139,7 @@ class viewer_session {
   bool frames_ahead_ = false;
   HWND frame_ahead_ = nullptr;
   UINT_PTR frame_ahead_timer_ = 0;
+  module_hold hold_;
 };
 
 }  // namespace aview

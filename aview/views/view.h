@@ -57,8 +57,10 @@ class view {
   virtual write_outcome copy(HWND owner) const = 0;
   // The kinds of file Save can write from this view, the first the usual one; empty: none.
   virtual std::vector<save_format> save_formats() const = 0;
-  // Writes the format with that id (one of save_formats()) to `path`.
-  virtual write_outcome save(const std::wstring& path, int format) const = 0;
+  // What writes the format with that id (one of save_formats()), made now from what is on
+  // show and run on another thread: it may read the snapshot, which stays as it is until
+  // the writer ends.
+  virtual save_work save(int format) const = 0;
   // Settings the view keeps per array name across starts, as short words ("digits" = "17")
   // or as texts the user typed ("formula" = "1/(1+x^2)"); the frame keeps them apart per
   // view. Unknown or bad values are ignored.

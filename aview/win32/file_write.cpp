@@ -1,6 +1,8 @@
 // Files written through a temporary file beside the target, renamed over it at the end.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "aview/core/device_names.h"
 #include "aview/win32/io.h"
 
@@ -142,6 +144,20 @@ write_outcome write_file_replacing(const std::wstring& path,
     error = ERROR_CANCELLED;  // the writer gave up without a system error
   }
   return failed(error);
+}
+
+file_writer bytes_writer(std::vector<uint8_t> bytes) {
+  return [bytes = std::move(bytes)](file_sink& sink, write_progress& progress) {
+    // A few megabytes at a time: a cancel is seen between them.
+    constexpr std::size_t piece = std::size_t{4} << 20;
+    progress.set_total(bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      if (progress.cancelled()) return false;
+      if (!sink.write(bytes.data() + at, std::min(piece, bytes.size() - at))) return false;
+      progress.done().store(std::min(bytes.size(), at + piece), std::memory_order_relaxed);
+    }
+    return true;
+  };
 }
 
 write_outcome write_file(const std::wstring& path, const void* bytes, std::size_t size) {

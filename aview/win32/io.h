@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,38 @@ class file_sink {
   HANDLE file_;
   DWORD error_ = ERROR_SUCCESS;
 };
+
+// How far a save that runs on another thread is, and whether it is to stop: written by the
+// writer, read and cancelled by the viewer's thread.
+class write_progress {
+ public:
+  // Out of `total` (lines, points): at most 100, and 100 only when all are done.
+  void set_total(std::size_t total) { total_.store(total, std::memory_order_relaxed); }
+  std::atomic<std::size_t>& done() { return done_; }
+  int percent() const {
+    const std::size_t total = total_.load(std::memory_order_relaxed);
+    const std::size_t done = std::min(done_.load(std::memory_order_relaxed), total);
+    if (total == 0 || done == total) return done == total && total != 0 ? 100 : 0;
+    return static_cast<int>(static_cast<double>(done) * 100 / static_cast<double>(total));
+  }
+  void cancel() { cancelled_.store(true); }
+  bool cancelled() const { return cancelled_.load(); }
+
+ private:
+  std::atomic<std::size_t> done_{0}, total_{0};
+  std::atomic<bool> cancelled_{false};
+};
+
+// What a save writes, made on the viewer's thread and run on another: it fills the sink in
+// pieces, telling the progress how far it is, and gives up (false) soon after a cancel. It
+// reads only what it holds and the snapshot, which nothing changes until it ends.
+using file_writer = std::function<bool(file_sink&, write_progress&)>;
+struct save_work {
+  file_writer write;  // empty when there is nothing to write: then `error` says why
+  std::wstring error;
+};
+// A writer of bytes made already (a picture).
+file_writer bytes_writer(std::vector<uint8_t> bytes);
 
 // Why `path` is no file's name (a device's name such as AUX.csv, a device, a folder), in
 // words for the user; empty when it is one. Nothing is opened to find out.

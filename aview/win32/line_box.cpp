@@ -39,7 +39,33 @@ void recheck(HWND box, box_state& s) {
 void end(HWND box, box_state& s, bool keep) {
   if (s.ended) return;
   s.ended = true;
-  PostMessageW(GetParent(box), s.spec.end_message, keep ? 1 : 0, 0);
+  PostMessageW(GetParent(box), s.spec.end_message, keep ? 1 : 0, reinterpret_cast<LPARAM>(box));
+}
+
+std::wstring clipboard_text(HWND owner) {
+  std::wstring text;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+// A paste as one line, as much of it as the limit leaves room for beside the text kept;
+// nothing at all (the selection stays) when the clipboard has no text but line breaks.
+void paste(HWND box, const box_state& s) {
+  const std::wstring pasted = one_line(clipboard_text(box));
+  if (pasted.empty()) return;
+  DWORD from = 0, to = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const auto kept = static_cast<std::size_t>(GetWindowTextLengthW(box)) - (to - from);
+  const std::size_t room = s.spec.limit > kept ? s.spec.limit - kept : 0;
+  const std::wstring fits = cut_typed_text(pasted, room);
+  if (!fits.empty()) SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(fits.c_str()));
 }
 
 LRESULT CALLBACK box_proc(HWND box, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
@@ -62,8 +88,13 @@ LRESULT CALLBACK box_proc(HWND box, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWOR
       }
       break;
     case WM_CHAR:
-      if (w == L'\r' || w == 27) return 0;  // no beep
+      if (w == L'\r' || w == L'\n' || w == 27) return 0;  // no beep
+      if (w == L'\t') w = L' ';                           // drawn as a blank, not as a box
       break;
+    case WM_PASTE:
+      paste(box, s);
+      recheck(box, s);
+      return 0;
     case WM_KILLFOCUS:
       recheck(box, s);
       end(box, s, s.spec.keep_on_leave && s.problem.empty());
@@ -80,7 +111,6 @@ LRESULT CALLBACK box_proc(HWND box, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWOR
   switch (msg) {  // whatever changed the text: typing, pasting, cutting, undoing, setting
     case WM_CHAR:
     case WM_KEYDOWN:
-    case WM_PASTE:
     case WM_CUT:
     case WM_CLEAR:
     case WM_UNDO:
@@ -124,6 +154,7 @@ HWND open_line_box(HWND parent, const line_box_spec& spec) {
   if (spec.check)
     s->note = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, at.left,
                               at.bottom, at.right - at.left, h, parent, nullptr, instance, nullptr);
+  SendMessageW(box, EM_LIMITTEXT, spec.limit, 0);
   if (spec.font != nullptr) {
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
     if (s->note) SendMessageW(s->note, WM_SETFONT, reinterpret_cast<WPARAM>(spec.font), FALSE);
@@ -138,7 +169,15 @@ HWND open_line_box(HWND parent, const line_box_spec& spec) {
 }
 
 std::wstring line_box_text(HWND box) {
-  return box != nullptr ? text_of(box) : std::wstring();
+  const auto* s = box != nullptr ? static_cast<box_state*>(GetPropW(box, state_property)) : nullptr;
+  return s != nullptr ? cut_typed_text(one_line(text_of(box)), s->spec.limit) : std::wstring();
+}
+
+void close_line_box(HWND box) {
+  if (box == nullptr) return;
+  if (auto* s = static_cast<box_state*>(GetPropW(box, state_property))) s->ended = true;
+  if (GetFocus() == box) SetFocus(GetParent(box));
+  DestroyWindow(box);
 }
 
 std::wstring line_box_problem(HWND box) {

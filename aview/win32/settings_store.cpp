@@ -12,8 +12,8 @@ namespace {
 constexpr wchar_t override_variable[] = L"AVIEW_SETTINGS_FILE";
 constexpr wchar_t folder[] = L"\\Runge example\\Array viewer";
 constexpr wchar_t file_name[] = L"\\settings.txt";
-// Far beyond max_names lines of the longest fields; a bigger file is not ours.
-constexpr DWORD max_file_bytes = 1 << 20;
+// Every name's line at its longest (settings_text.h); a bigger file is not ours.
+constexpr DWORD max_file_bytes = settings_file_bytes;
 
 // Closes the file it opened; invalid when the open failed.
 class file_handle {

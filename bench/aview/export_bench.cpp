@@ -1,14 +1,17 @@
-// The table of a large array leaving the viewer: Ctrl+C and Save as CSV of a 2 x N array
-// (x, y pairs, a line per column), through the library's exports and window messages. One
-// operation per run, so that the process's peak working set is that operation's: the time,
-// the peak's growth over the viewer open with the array, what the clipboard holds or the
-// file's size, and the status line. Run under Wine.
-//   aview_export_bench copy|csv [N]   (N default 80000000)
+// The table of a large array leaving the viewer: Ctrl+C, Save as CSV and the error view's
+// "CSV table with the error" of a 2 x N array (x, y pairs, a line per column), through the
+// library's exports and window messages. One operation per run, so that the process's peak
+// working set and commit are that operation's: the time, the peaks' growth over the viewer
+// open with the array, what the clipboard holds or the file's size, and the status line. A
+// save runs as Save runs it, off the viewer's thread, while this thread takes the viewer's
+// messages: the longest of them is printed too. Run under Wine.
+//   aview_export_bench copy|csv|errorcsv [N]   (N default 80000000)
 #include <windows.h>
 
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +26,43 @@
 
 namespace {
 
-std::size_t peak_working_set() {
+PROCESS_MEMORY_COUNTERS memory() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.PeakWorkingSetSize;
+  return counters;
+}
+
+double mb(std::size_t bytes) {
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
+void pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Takes this thread's messages until `done`, timing each; the longest, in ms.
+double longest_message_until(bool (*done)(HWND), HWND viewer) {
+  double longest = 0;
+  while (!done(viewer)) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const double t0 = now_ms();
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      longest = std::max(longest, now_ms() - t0);
+    }
+  }
+  return longest;
+}
+
+bool save_ended(HWND viewer) {
+  return aview_probe()->saving(viewer) != 1;
 }
 
 std::size_t clipboard_characters(HWND owner) {
@@ -53,7 +88,8 @@ std::wstring status_text(HWND viewer) {
 
 int main(int argc, char** argv) {
   SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", L"-");
-  const bool csv = argc > 1 && std::strcmp(argv[1], "csv") == 0;
+  const bool error_csv = argc > 1 && std::strcmp(argv[1], "errorcsv") == 0;
+  const bool csv = error_csv || (argc > 1 && std::strcmp(argv[1], "csv") == 0);
   const int32_t columns = argc > 2 ? std::atoi(argv[2]) : 80000000;
   agl_descriptor d{};
   int32_t status = 0;
@@ -83,24 +119,57 @@ int main(int argc, char** argv) {
     std::printf("no viewer\n");
     return 1;
   }
+  if (error_csv) {
+    // The Vector view with a formula, then its errors on show.
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_reference_formula, 0), 0);
+    HWND plot = nullptr;
+    for (HWND child = GetWindow(viewer, GW_CHILD); child != nullptr && plot == nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+      if (IsWindowVisible(child) && FindWindowExW(child, nullptr, L"Edit", nullptr) != nullptr)
+        plot = child;
+    HWND box = plot != nullptr ? FindWindowExW(plot, nullptr, L"Edit", nullptr) : nullptr;
+    if (box == nullptr) {
+      std::printf("no formula box\n");
+      return 1;
+    }
+    SetWindowTextW(box, L"1/(1+x^2)");
+    SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+    pump();
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_error_view, 0), 0);
+    UpdateWindow(viewer);
+    pump();
+  }
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
   const std::wstring path = std::wstring(folder) + L"aview_export_bench.csv";
-  const std::size_t before = peak_working_set();
+  const PROCESS_MEMORY_COUNTERS before = memory();
   const double t0 = now_ms();
   bool saved = false;
+  double longest = 0;
   aview::save_request request;
   request.path = path.c_str();
-  request.format = L"csv";
-  if (csv)
-    saved = aview_probe()->save_as(viewer, request);
-  else
-    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
-  const double ms = now_ms() - t0;
-  const double grown_mb = static_cast<double>(peak_working_set() - before) / (1 << 20);
-  std::printf("2 x %d %s: %.0f ms, peak working set +%.0f MB (%.0f MB with the viewer open)",
-              columns, csv ? "CSV" : "copy", ms, grown_mb, static_cast<double>(before) / (1 << 20));
+  request.format = error_csv ? L"CSV table with the error" : L"csv";
   if (csv) {
+    saved = aview_probe()->start_save_as(viewer, &request);
+    if (saved) longest = longest_message_until(save_ended, viewer);
+    saved = saved && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  } else {
+    SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_copy, 0), 0);
+  }
+  const double ms = now_ms() - t0;
+  const PROCESS_MEMORY_COUNTERS after = memory();
+  std::printf(
+      "2 x %d %s: %.0f ms, peak working set +%.0f MB (%.0f MB with the viewer open), peak "
+      "commit +%.0f MB (%.0f MB)",
+      columns,
+      error_csv ? "CSV with the error"
+      : csv     ? "CSV"
+                : "copy",
+      ms, mb(after.PeakWorkingSetSize - before.PeakWorkingSetSize), mb(before.PeakWorkingSetSize),
+      mb(after.PeakPagefileUsage - before.PeakPagefileUsage), mb(before.PeakPagefileUsage));
+  if (csv) {
+    std::printf(", longest message while saving %.1f ms", longest);
     WIN32_FILE_ATTRIBUTE_DATA file{};
     GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file);
     const double bytes = static_cast<double>(file.nFileSizeHigh) * 4294967296.0 + file.nFileSizeLow;

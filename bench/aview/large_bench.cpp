@@ -13,14 +13,23 @@
 // (their sizes), its redraw, zoom and pan, and one element changed while it is on show
 // (without and with the repaint).
 //   aview_large_bench [MAX_POINTS [ROWS]]   (ROWS 1 or 2: only arrays of that many rows)
+// With "writes": a 2 x POINTS array (default 2 x 2*10^7) on show while a second thread
+// rewrites all of it without pause, SECONDS (default 4) each with the Table, the Vector view
+// and the error view on show: the longest message the viewer's thread handled, the median,
+// how many it handled, how often the window took new values and how many passes the writer
+// made.
+//   aview_large_bench writes [POINTS [SECONDS]]
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aview/aview.h"
@@ -231,7 +240,7 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   request.path = svg_path.c_str();
   request.format = L"svg";
   const double t_svg = now_ms();
-  aview_probe()->save_as(frame, request);
+  aview_probe()->save_as(frame, &request);
   const double svg_ms = now_ms() - t_svg;
   WIN32_FILE_ATTRIBUTE_DATA svg_file{};
   GetFileAttributesExW(svg_path.c_str(), GetFileExInfoStandard, &svg_file);
@@ -322,11 +331,104 @@ void run(int32_t rows, int32_t points, const char* label = "") {
   std::fflush(stdout);
 }
 
+// What the viewer's thread handled while the block was being rewritten.
+struct message_times {
+  double longest = 0, median = 0;
+  UINT longest_message = 0;
+  std::size_t count = 0;
+};
+
+message_times take_messages_for(double ms) {
+  std::vector<double> times;
+  UINT longest_message = 0;
+  double longest = 0;
+  const double end = now_ms() + ms;
+  while (now_ms() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const double t0 = now_ms();
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      const double took = now_ms() - t0;
+      times.push_back(took);
+      if (took > longest) longest = took, longest_message = message.message;
+    }
+  }
+  message_times t;
+  t.count = times.size();
+  t.longest = longest;
+  t.longest_message = longest_message;
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    t.median = times[times.size() / 2];
+  }
+  return t;
+}
+
+void run_writes(int32_t points, double seconds) {
+  held h(2, points);
+  if (h.d.base == 0) {
+    std::printf("2 x %d could not allocate\n", points);
+    return;
+  }
+  const std::string name = "writes " + std::to_string(points);
+  FAGLSTARTWATCH(&h.d, &h.status);
+  FAGLSHOW(&h.d, &h.status);
+  FAGLNAME(&h.d, name.data(), static_cast<int32_t>(name.size()), &h.status);
+  const std::wstring title = std::wstring(name.begin(), name.end()) + L" - Array viewer";
+  HWND frame = FindWindowW(nullptr, title.c_str());
+  if (frame == nullptr) {
+    std::printf("no viewer window\n");
+    return;
+  }
+  pump();
+  std::atomic<bool> stop{false};
+  std::atomic<long> passes{0};
+  auto* v = reinterpret_cast<double*>(h.d.base);
+  const auto n = static_cast<std::size_t>(points);
+  // Row 2 rewritten again and again, each pass with other values: every page changes.
+  std::thread writer([&] {
+    for (long pass = 1; !stop.load(std::memory_order_relaxed); ++pass) {
+      const double shift = 1e-6 * static_cast<double>(pass % 1000);
+      for (std::size_t j = 0; j < n; ++j) v[2 * j + 1] = v[2 * j] * 1e-3 + shift;
+      passes.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  const auto round = [&](const char* what) {
+    // The view's first show (its index built) is not what is measured: it comes first.
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump();
+    const int refreshed = aview_probe()->refresh_count(frame);
+    const long passed = passes.load();
+    const message_times t = take_messages_for(seconds * 1000);
+    std::printf(
+        "2 x %d written without pause, %-11s longest message %7.1f ms (0x%04x)  median %6.3f ms  "
+        "%6zu messages  %4d looks that took values  %4ld passes of the writer\n",
+        points, what, t.longest, t.longest_message, t.median, t.count,
+        aview_probe()->refresh_count(frame) - refreshed, passes.load() - passed);
+    std::fflush(stdout);
+  };
+  round("Table:");
+  command(frame, aview::cmd_view_vector);
+  round("Vector:");
+  HWND plot = largest_visible_child(frame);
+  type_formula(frame, plot, L"1/(1+x^2)");
+  command(frame, aview::cmd_error_view);
+  round("error view:");
+  stop.store(true);
+  writer.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Every round opens as the first time: no view remembered for the name.
   SetEnvironmentVariableW(L"AVIEW_SETTINGS_FILE", L"-");
+  if (argc > 1 && std::strcmp(argv[1], "writes") == 0) {
+    run_writes(argc > 2 ? std::atoi(argv[2]) : 20000000, argc > 3 ? std::atof(argv[3]) : 4);
+    return 0;
+  }
   const long max_points = argc > 1 ? std::atol(argv[1]) : 10000000;
   const long only_rows = argc > 2 ? std::atol(argv[2]) : 0;
   long largest = 0;

@@ -164,9 +164,12 @@ TEST(RuntimeErrorText, FirstLineAloneWithoutFrames) {
 }
 
 TEST(RuntimeErrorText, OneRowPerFrameUnderTheTitlesWithUnknownForGaps) {
-  const traceback_frame frames[] = {
-      frame("runge.exe", 0x140001234, "degree_from_text", 42, "degree.cpp"),
-      frame("user32.dll", 0x7b000010, "", 0, "")};
+  // An address of the program's image where each target loads it, in the target's width.
+  constexpr bool wide = sizeof(void*) == 8;
+  constexpr uint64_t pc = wide ? 0x140001234 : 0x00401234;
+  const std::string pc_text = wide ? "\t000140001234\t" : "\t00401234\t";
+  const traceback_frame frames[] = {frame("runge.exe", pc, "degree_from_text", 42, "degree.cpp"),
+                                    frame("user32.dll", 0x7b000010, "", 0, "")};
   char text[runtime_error_text_capacity];
   format_runtime_error(input_conversion_error_line, frames, 2, text);
   const std::string s = text;
@@ -183,7 +186,7 @@ TEST(RuntimeErrorText, OneRowPerFrameUnderTheTitlesWithUnknownForGaps) {
   }
   const std::string rows = s.substr(titles + 2);
   EXPECT_NE(std::string::npos, rows.find("runge.exe")) << rows;
-  EXPECT_NE(std::string::npos, rows.find("000140001234")) << rows;
+  EXPECT_NE(std::string::npos, rows.find(pc_text)) << rows;
   EXPECT_NE(std::string::npos, rows.find("degree_from_text")) << rows;
   EXPECT_NE(std::string::npos, rows.find("\t42\t")) << rows;
   EXPECT_NE(std::string::npos, rows.find("degree.cpp\r\n")) << rows;

@@ -464,7 +464,7 @@ TEST(Svg, AWellFormedDocumentWithOnePathPerCurveDrawn) {
     aview::save_request request;
     request.path = path.c_str();
     request.format = L"svg";
-    ASSERT_TRUE(aview_probe()->save_as(viewer, request))
+    ASSERT_TRUE(aview_probe()->save_as(viewer, &request))
         << c.what << ": " << testing::PrintToString(std::wstring(request.error));
     const std::string svg = test_support::file_text(path);
     std::wstring error;
@@ -506,7 +506,7 @@ TEST(ScaledPng, TwoAndThreeTimesThePixelsOfTheWindow) {
     aview::save_request request;
     request.path = path.c_str();
     request.format = format;
-    ASSERT_TRUE(aview_probe()->save_as(viewer, request)) << scale;
+    ASSERT_TRUE(aview_probe()->save_as(viewer, &request)) << scale;
     const std::string png = test_support::file_text(path);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.compare(12, 4, "IHDR"), 0);

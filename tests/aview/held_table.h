@@ -102,7 +102,7 @@ inline std::wstring cell_text(HWND viewer, int32_t row, int32_t column) {
   aview::cell_text_request request;
   request.row = row;
   request.column = column;
-  if (!aview_probe()->cell_text(viewer, request)) return L"(no cell)";
+  if (!aview_probe()->cell_text(viewer, &request)) return L"(no cell)";
   return request.text;
 }
 
@@ -112,7 +112,7 @@ inline bool save_as(HWND viewer, const wchar_t* format, const std::wstring& path
   aview::save_request request;
   request.path = path.c_str();
   request.format = format;
-  return aview_probe()->save_as(viewer, request);
+  return aview_probe()->save_as(viewer, &request);
 }
 
 inline int current_view(HWND viewer) {

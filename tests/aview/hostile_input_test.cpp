@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@
 #include "aview/views/registry.h"
 #include "tests/aview/child_process.h"
 #include "tests/aview/held_table.h"
+#include "tests/aview/linked_library.h"
 #include "tests/support/gui_wait.h"
 
 namespace {
@@ -265,6 +267,98 @@ TEST(Threads, CallsFromASecondThreadChangeNothing) {
   EXPECT_TRUE(pump_until([&] { return aview_test::cell_text(viewer, 1, 19) == L"-20"; }));
 }
 
+// The probe answers on the viewer's thread only, and only with a request to fill: from another
+// thread it once ran the viewer's code beside the viewer's own (a fault in the heap, a save
+// that never returned while the viewer was busy), and a null request was written through.
+TEST(Threads, TheProbeAnswersOnlyTheViewersThreadAndARequest) {
+  held_table table(1000);
+  table.watch_show_name("Probed from two threads");
+  HWND viewer = only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  const aview::viewer_probe& probe = *aview_probe();
+  const std::wstring saved = temp_path(L"aview_probe_threads.csv");
+  DeleteFileW(saved.c_str());
+
+  // Each query as asked, true when it answered or wrote anything.
+  const struct {
+    const char* what;
+    std::function<bool()> answered;
+  } queries[] = {
+      {"view", [&] { return probe.view(viewer) != -1; }},
+      {"refresh_count", [&] { return probe.refresh_count(viewer) != -1; }},
+      {"picture_builds", [&] { return probe.picture_builds(viewer) != -1; }},
+      {"digits", [&] { return probe.digits(viewer) != -1; }},
+      {"transposed", [&] { return probe.transposed(viewer) != -1; }},
+      {"save_as",
+       [&] {
+         aview::save_request request{saved.c_str(), L"csv"};
+         return probe.save_as(viewer, &request) ||
+                GetFileAttributesW(saved.c_str()) != INVALID_FILE_ATTRIBUTES;
+       }},
+      {"cell_text",
+       [&] {
+         aview::cell_text_request request{0, 0};
+         return probe.cell_text(viewer, &request) || request.text[0] != 0;
+       }},
+      {"shown_cell_text",
+       [&] {
+         aview::cell_text_request request{0, -1};
+         return probe.shown_cell_text(viewer, &request) || request.text[0] != 0;
+       }},
+      {"first_in_sight",
+       [&] {
+         aview::grid_place place{-7, -7};
+         return probe.first_in_sight(viewer, &place) || place.row != -7;
+       }},
+      {"plot_legend",
+       [&] {
+         aview::plot::plot_legend legend;
+         return probe.plot_legend(viewer, &legend);
+       }},
+      {"shown_status",
+       [&] {
+         aview::status_request request;
+         return probe.shown_status(viewer, &request) || request.text[0] != 0;
+       }},
+  };
+
+  // Asked from a thread of its own while this one, the viewer's, takes no messages: each
+  // answers nothing at once.
+  for (const auto& query : queries) {
+    struct asked {
+      const std::function<bool()>* query;
+      bool answered = true;
+    } asking{&query.answered};
+    HANDLE other = CreateThread(
+        nullptr, 0,
+        [](void* param) WINAPI -> DWORD {
+          auto* a = static_cast<asked*>(param);
+          a->answered = (*a->query)();
+          return 0;
+        },
+        &asking, 0, nullptr);
+    ASSERT_NE(other, nullptr);
+    const DWORD waited = WaitForSingleObject(other, 10000);
+    CloseHandle(other);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << query.what << " never returned";
+    EXPECT_FALSE(asking.answered) << query.what << " answered another thread";
+  }
+  // The viewer's own thread gets the answers.
+  for (const auto& query : queries) EXPECT_TRUE(query.answered()) << query.what;
+  DeleteFileW(saved.c_str());
+
+  // Null requests on the viewer's thread, where the same queries answer.
+  EXPECT_FALSE(probe.save_as(viewer, nullptr));
+  EXPECT_FALSE(probe.cell_text(viewer, nullptr));
+  EXPECT_FALSE(probe.shown_cell_text(viewer, nullptr));
+  EXPECT_FALSE(probe.first_in_sight(viewer, nullptr));
+  EXPECT_FALSE(probe.plot_legend(viewer, nullptr));
+  EXPECT_FALSE(probe.shown_status(viewer, nullptr));
+  EXPECT_TRUE(IsWindow(viewer));
+  EXPECT_EQ(probe.view(viewer), aview::view_vector);
+}
+
 // 5. Limits: open windows and names.
 TEST(Limits, NoMoreThanTheCapOfViewersOpen) {
   std::vector<std::unique_ptr<held_table>> tables;
@@ -389,7 +483,7 @@ bool patch_import(HMODULE module, const void* original, const void* replacement)
 }
 
 struct font_counting {
-  HMODULE library = GetModuleHandleW(L"AView110.dll");
+  HMODULE library = GetModuleHandleW(aview_test::linked_library);
   HMODULE gdi = GetModuleHandleW(L"gdi32.dll");
   const void* create = reinterpret_cast<const void*>(GetProcAddress(gdi, "CreateFontIndirectW"));
   const void* remove = reinterpret_cast<const void*>(GetProcAddress(gdi, "DeleteObject"));

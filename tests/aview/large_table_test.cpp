@@ -12,10 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "aview/core/formula.h"
 #include "aview/core/number_format.h"
+#include "aview/views/plot/error_csv.h"
 #include "aview/views/table/table_export.h"
 #include "tests/aview/held_table.h"
 #include "tests/support/files.h"
+#include "tests/support/gui_wait.h"
 
 namespace {
 
@@ -129,6 +132,59 @@ TEST(LargeTable, CsvIsTheWholeTableWrittenInBlocks) {
   DeleteFileW(path.c_str());
   EXPECT_TRUE(same) << "the file differs from the table's text";
   EXPECT_GT(total, std::size_t{90} << 20);
+}
+
+// The error view's CSV of 2 x 4,000,000: about 190 MB, written as it is made, a block of
+// points at a time, never holding the errors or the text of the whole table.
+TEST(LargeTable, CsvWithTheErrorIsWrittenAsItIsMade) {
+  held_table table(4000000);
+  table.watch_show_name("Large error CSV");
+  HWND viewer = aview_test::only_viewer();
+  ASSERT_NE(viewer, nullptr);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_view_vector, 0), 0);
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_reference_formula, 0), 0);
+  HWND plot = nullptr;
+  for (HWND child = GetWindow(viewer, GW_CHILD); child != nullptr && plot == nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
+    if (FindWindowExW(child, nullptr, L"Edit", nullptr) != nullptr) plot = child;
+  ASSERT_NE(plot, nullptr);
+  HWND box = FindWindowExW(plot, nullptr, L"Edit", nullptr);
+  SetWindowTextW(box, L"x/3");
+  SendMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  test_support::pump_pending();
+  SendMessageW(viewer, WM_COMMAND, MAKEWPARAM(aview::cmd_error_view, 0), 0);
+  UpdateWindow(viewer);
+  test_support::pump_pending();
+  const aview::array_snapshot snapshot = snapshot_of(table);
+  const auto f = aview::parse_formula("x/3");
+  ASSERT_TRUE(f.value);
+
+  const std::wstring path = test_support::temp_file(L"aview_large_error_test.csv");
+  const std::size_t before = peak_working_set();
+  ASSERT_TRUE(aview_test::save_as(viewer, L"CSV table with the error", path));
+  const std::size_t grown = peak_working_set() - before;
+  EXPECT_LT(grown, std::size_t{48} << 20) << "the peak grew by " << (grown >> 20) << " MB";
+
+  // The file, block by block, is the error view's text of the table.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string read;
+  std::size_t total = 0;
+  bool same = aview::plot::write_error_csv(snapshot, *f.value, [&](std::string_view block) {
+    read.resize(block.size());
+    DWORD got = 0;
+    total += block.size();
+    return ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &got, nullptr) &&
+           got == block.size() && std::string_view(read) == block;
+  });
+  DWORD extra = 0;
+  char byte = 0;
+  same = same && ReadFile(file, &byte, 1, &extra, nullptr) && extra == 0;
+  CloseHandle(file);
+  DeleteFileW(path.c_str());
+  EXPECT_TRUE(same) << "the file differs from the error view's table";
+  EXPECT_GT(total, std::size_t{150} << 20);
 }
 
 }  // namespace

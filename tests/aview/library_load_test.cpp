@@ -1,6 +1,7 @@
 // The library prepares its first viewer on a thread of its own when it is loaded; that thread
 // must keep the code it runs loaded, however soon the program frees the library. A program
-// that frees it with viewers open gets it back at once, the viewers closed.
+// that frees it with viewers open, on any thread, leaves it loaded until the last of them
+// closes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "tests/aview/child_process.h"
+#include "tests/aview/linked_library.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_wait.h"
 
@@ -16,7 +18,7 @@ namespace {
 TEST(Loading, ALibraryFreedAtOnceGoesOnlyAfterItsPreparationAndTheProcessLives) {
   // A copy under another name loads apart from the library this test is linked with.
   wchar_t linked[MAX_PATH] = L"";
-  ASSERT_GT(GetModuleFileNameW(GetModuleHandleW(L"AView110.dll"), linked, MAX_PATH), 0u);
+  ASSERT_GT(GetModuleFileNameW(GetModuleHandleW(aview_test::linked_library), linked, MAX_PATH), 0u);
   const std::wstring copy = test_support::temp_file(L"aview_library_load_test.dll");
   ASSERT_TRUE(CopyFileW(linked, copy.c_str(), FALSE));
   for (int round = 0; round < 32; ++round) {
@@ -35,8 +37,9 @@ TEST(Loading, ALibraryFreedAtOnceGoesOnlyAfterItsPreparationAndTheProcessLives) 
 namespace {
 
 // In a process of its own, which loads the library itself: freeing it with viewers open
-// once waited for the watch's thread under the loader lock, for ever.
-TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndTheyClose) {
+// once waited for the watch's thread under the loader lock, for ever; freed on another thread,
+// it once went from under the viewers, whose thread then faulted or hung.
+TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndItStaysUntilTheyClose) {
   const struct {
     const wchar_t* which;
     const char* what;
@@ -46,6 +49,7 @@ TEST(Loading, AProgramFreesTheLibraryWithViewersOpenAndTheyClose) {
       {L"graph", "a viewer comparing runs in the Graph view"},
       {L"closed", "one of two viewers closed first"},
       {L"again", "loaded and freed twice, a viewer open each time"},
+      {L"elsewhere", "freed on another thread while the viewer's takes its messages"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(aview_test::run_child(std::wstring(L"unload ") + c.which, 60000), 0) << c.what;

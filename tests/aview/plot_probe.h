@@ -36,7 +36,7 @@ inline aview::plot::plot_legend legend_of(HWND viewer) {
   aview::plot::plot_legend legend;
   if (HWND plot = shown_plot(viewer))
     RedrawWindow(plot, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  aview_probe()->plot_legend(viewer, legend);
+  aview_probe()->plot_legend(viewer, &legend);
   return legend;
 }
 

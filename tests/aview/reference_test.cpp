@@ -156,7 +156,7 @@ TEST(ReferenceFormula, TheBoxKeepsOnlyAFormula) {
     aview::save_request request;
     request.path = path.c_str();
     request.format = L"CSV table with the error";
-    ASSERT_TRUE(aview_probe()->save_as(viewer, request))
+    ASSERT_TRUE(aview_probe()->save_as(viewer, &request))
         << testing::PrintToString(std::wstring(request.error));
     const std::string csv = test_support::file_text(path);
     EXPECT_EQ(

@@ -56,7 +56,7 @@ status_line read_status(HWND viewer) {
   line.words = words;
   aview::status_request request;
   request.part = 1;
-  EXPECT_TRUE(aview_probe()->shown_status(viewer, request));
+  EXPECT_TRUE(aview_probe()->shown_status(viewer, &request));
   line.shown = request.text;
   line.cut = request.cut;
   line.values = line.words.substr(0, first_droppable(line.words));

@@ -1,7 +1,8 @@
 // What the window tests run in a process of its own:
 //   aview_test_child unload <case>  loads the library itself, opens viewers as the case says,
 //                                   frees the library with them open, and exits 0 when that
-//                                   returned, closed them and left nothing calling into it.
+//                                   returned, they went on working and closing, and the library
+//                                   went with them, leaving nothing calling into it.
 //   aview_test_child post <window>  posts every private message of the viewer to the window
 //                                   and its children, with lParam 0 and junk, from outside.
 #include <windows.h>
@@ -74,8 +75,34 @@ HWND open_viewer(const library& aview, agl_descriptor& d, int32_t columns, doubl
   return nullptr;
 }
 
-// 0 when the library went with its viewers: FreeLibrary returned (the parent's deadline
-// says whether in time), the windows are gone and the messages after them reach nothing of it.
+// Frees the library on another thread while this one takes its messages; that thread's
+// FreeLibrary result, or -1 when it did not end in time.
+int free_elsewhere(HMODULE module) {
+  HANDLE other = CreateThread(
+      nullptr, 0,
+      [](void* param) WINAPI -> DWORD { return FreeLibrary(static_cast<HMODULE>(param)) ? 1 : 0; },
+      module, 0, nullptr);
+  if (other == nullptr) return -1;
+  const bool ended = test_support::pump_until(
+      [&] { return WaitForSingleObject(other, 0) == WAIT_OBJECT_0; }, 10000);
+  DWORD result = static_cast<DWORD>(-1);
+  if (ended) GetExitCodeThread(other, &result);
+  CloseHandle(other);
+  return ended ? static_cast<int>(result) : -1;
+}
+
+// This thread's messages for a few ticks of the watch: a hook, timer or watch whose code is
+// gone calls into it in that time, and the process ends with the fault.
+void pump_a_while() {
+  const ULONGLONG until = GetTickCount64() + 400;
+  test_support::wait_until([&] { return GetTickCount64() >= until; }, 1000,
+                           test_support::pump_pending);
+}
+
+// 0 when the library stays while its viewers are open, freed on this thread or (case
+// "elsewhere") on another one: FreeLibrary returned, the viewers go on painting while the
+// watch notices writes, close as usual, and the library goes with the last of them; the
+// messages after it reach nothing of it.
 int unload(const std::wstring& which) {
   const int rounds = which == L"again" ? 2 : 1;
   for (int round = 0; round < rounds; ++round) {
@@ -84,7 +111,8 @@ int unload(const std::wstring& which) {
     agl_descriptor first{}, second{};
     std::vector<HWND> viewers;
     viewers.push_back(open_viewer(aview, first, 2000, 0.5));
-    if (which == L"two" || which == L"graph") viewers.push_back(open_viewer(aview, second, 500, 2));
+    if (which == L"two" || which == L"graph" || which == L"closed")
+      viewers.push_back(open_viewer(aview, second, 500, 2));
     for (HWND v : viewers)
       if (v == nullptr) return 11;
     if (which == L"graph") {
@@ -95,19 +123,34 @@ int unload(const std::wstring& which) {
     if (which == L"closed") {
       int32_t status = -1;
       aview.close(&first, &status);
+      if (IsWindow(viewers[0])) return 11;
+      viewers.erase(viewers.begin());
     }
-    // Writes that the watch is to notice, while the library goes.
+    // Writes that the watch is to notice, while the library is freed.
     reinterpret_cast<double*>(first.base)[1] = 42;
     test_support::pump_pending();
-    FreeLibrary(aview.module);
-    if (GetModuleHandleW(L"AView110.dll") != nullptr) return 12;
-    for (HWND v : viewers)
-      if (IsWindow(v)) return 13;
-    // A hook, timer or watch left behind calls into the freed code within a few ticks of
-    // the watch: this thread's messages for that long.
-    const ULONGLONG until = GetTickCount64() + 400;
-    test_support::wait_until([&] { return GetTickCount64() >= until; }, 1000,
-                             test_support::pump_pending);
+    if (which == L"elsewhere") {
+      if (free_elsewhere(aview.module) != 1) return 12;
+    } else {
+      FreeLibrary(aview.module);
+    }
+    if (GetModuleHandleW(L"AView110.dll") == nullptr) return 13;
+    reinterpret_cast<double*>(second.base != 0 ? second.base : first.base)[3] = -42;
+    for (HWND v : viewers) {
+      if (!IsWindow(v)) return 14;
+      // Painted at once: the window's own code validates what was invalid.
+      RedrawWindow(v, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      if (GetUpdateRect(v, nullptr, FALSE)) return 15;
+    }
+    pump_a_while();
+    for (HWND v : viewers) PostMessageW(v, WM_CLOSE, 0, 0);
+    if (!test_support::pump_until([&] {
+          return std::none_of(viewers.begin(), viewers.end(), [](HWND v) { return IsWindow(v); });
+        }))
+      return 16;
+    if (!test_support::pump_until([] { return GetModuleHandleW(L"AView110.dll") == nullptr; }))
+      return 17;
+    pump_a_while();
   }
   return 0;
 }

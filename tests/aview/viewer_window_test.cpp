@@ -323,7 +323,7 @@ std::wstring shown_text(HWND viewer, int32_t row, int32_t column) {
   aview::cell_text_request request;
   request.row = row;
   request.column = column;
-  if (!aview_probe()->shown_cell_text(viewer, request)) return L"(no cell)";
+  if (!aview_probe()->shown_cell_text(viewer, &request)) return L"(no cell)";
   return request.text;
 }
 
@@ -412,7 +412,7 @@ TEST(Table, ShapeChoosesTheOrientationUnlessTheNameRemembersOne) {
 
 aview::grid_place first_in_sight(HWND viewer) {
   aview::grid_place place;
-  aview_probe()->first_in_sight(viewer, place);
+  aview_probe()->first_in_sight(viewer, &place);
   return place;
 }
 
@@ -594,7 +594,7 @@ bool save_as(HWND viewer, const std::wstring& path, const wchar_t* format, std::
   aview::save_request request;
   request.path = path.c_str();
   request.format = format;
-  const bool saved = aview_probe()->save_as(viewer, request);
+  const bool saved = aview_probe()->save_as(viewer, &request);
   error = request.error;
   return saved;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,18 +55,21 @@ TEST_P(RungeTableRefuses, WithOneLineAndStatusTwo) {
   EXPECT_NE(l[0].find(GetParam().message), std::string::npos) << l[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(BadArguments, RungeTableRefuses,
-                         testing::Values(bad_call{"--type other --degree 5", "unknown type"},
-                                         bad_call{"--type equidistant --degree 0", "degree"},
-                                         bad_call{"--type equidistant --degree 51", "degree"},
-                                         bad_call{"--type chebyshev --degree -3", "degree"},
-                                         bad_call{"--type chebyshev --degree 5x", "degree"},
-                                         bad_call{"--type chebyshev --degree 1.5", "degree"},
-                                         bad_call{"--type chebyshev --degree", "missing value"},
-                                         bad_call{"--degree 5", "missing --type"},
-                                         bad_call{"--type equidistant", "missing --degree"},
-                                         bad_call{"--type equidistant --degree 5 --verbose",
-                                                  "unknown option"}));
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, RungeTableRefuses,
+    testing::Values(bad_call{"--type other --degree 5", "unknown type"},
+                    bad_call{"--type equidistant --degree 0", "degree"},
+                    bad_call{"--type equidistant --degree 51", "degree"},
+                    bad_call{"--type chebyshev --degree -3", "degree"},
+                    bad_call{"--type chebyshev --degree 5x", "degree"},
+                    bad_call{"--type chebyshev --degree 1.5", "degree"},
+                    bad_call{"--type chebyshev --degree", "missing value"},
+                    bad_call{"--degree 5", "missing --type"},
+                    bad_call{"--type equidistant", "missing --degree"},
+                    bad_call{"--type equidistant --degree 5 --verbose", "unknown option"},
+                    bad_call{"--max-error --degree 5", "no other option"},
+                    bad_call{"--type chebyshev --max-error", "no other option"},
+                    bad_call{"--max-error --hex", "no other option"}));
 
 TEST(RungeTable, HelpPrintsUsage) {
   const result r = run("--help");
@@ -109,6 +114,56 @@ TEST(RungeTable, EveryTableRoundTrips) {
       }
     }
   }
+}
+
+double from_hex(const std::string& s) {
+  return std::bit_cast<double>(parse_hex(s));
+}
+
+// The largest |p(x) - f(x)| of one table, read from its bit patterns, f(x) = 1/(x*x + 1).
+double largest_error_of(const char* type, int degree) {
+  const result hex =
+      run(std::string("--type ") + type + " --degree " + std::to_string(degree) + " --hex");
+  const auto h = lines(hex.out);
+  EXPECT_EQ(h.size(), 1001u);
+  double largest = -1;
+  for (std::size_t i = 1; i < h.size(); ++i) {
+    const double x = from_hex(h[i].substr(0, 16));
+    const double p = from_hex(h[i].substr(17));
+    const double f = 1 / (x * x + 1);
+    largest = std::max(largest, std::fabs(p - f));
+  }
+  return largest;
+}
+
+// Each line is the largest error of the two tables of its degree, to the last bit, and the
+// well-known shape holds: equidistant nodes diverge, Chebyshev's converge.
+TEST(RungeTable, MaxErrorIsTheLargestErrorOfEachTable) {
+  const result r = run("--max-error");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto l = lines(r.out);
+  ASSERT_EQ(l.size(), 51u);
+  EXPECT_EQ(l[0], "n,equidistant,chebyshev");
+  std::vector<double> equidistant(51), chebyshev(51);
+  for (int n = 1; n <= 50; ++n) {
+    SCOPED_TRACE(l[static_cast<std::size_t>(n)]);
+    std::istringstream line(l[static_cast<std::size_t>(n)]);
+    std::string degree, e, c;
+    ASSERT_TRUE(std::getline(line, degree, ',') && std::getline(line, e, ',') &&
+                std::getline(line, c));
+    EXPECT_EQ(degree, std::to_string(n));
+    equidistant[n] = std::strtod(e.c_str(), nullptr);
+    chebyshev[n] = std::strtod(c.c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint64_t>(equidistant[n]),
+              std::bit_cast<uint64_t>(largest_error_of("equidistant", n)));
+    EXPECT_EQ(std::bit_cast<uint64_t>(chebyshev[n]),
+              std::bit_cast<uint64_t>(largest_error_of("chebyshev", n)));
+  }
+  // The figures the README's walk-through quotes.
+  EXPECT_NEAR(equidistant[10], 1.91563, 5e-6);
+  EXPECT_NEAR(chebyshev[10], 0.109154, 5e-7);
+  EXPECT_GT(equidistant[40], 1e4 * equidistant[10]);
+  EXPECT_LT(chebyshev[40], 1e-2 * chebyshev[10]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,25 @@ TEST_F(HandOff, ElementAddressesFollowTheDescriptor) {
   EXPECT_EQ(reinterpret_cast<const char*>(&plot_element(2, 1)), block + 8);
   EXPECT_EQ(reinterpret_cast<const char*>(&plot_element(1, 2)), block + 16);
   EXPECT_EQ(reinterpret_cast<const char*>(&plot_element(2, 1000)), block + 16000 - 8);
+  show_plot_table();
+}
+
+// The words as the viewer reads them from memory while the block is held: the base word
+// pointer-sized, then ten 32-bit words, eleven words in all on a 32-bit target.
+TEST_F(HandOff, DescriptorWordsInMemory) {
+  EXPECT_EQ(sizeof(agl_descriptor), sizeof(void*) == 4 ? 11u * 4 : 12u * 4);
+  allocate_plot_table();
+  uint32_t words[sizeof(agl_descriptor) / 4];
+  std::memcpy(words, &plot_table_descriptor(), sizeof words);
+  uintptr_t base = 0;
+  std::memcpy(&base, words, sizeof base);
+  EXPECT_EQ(base, reinterpret_cast<uintptr_t>(recording::last_block()));
+  // element length, offset, flags, rank, then (extent, stride, lower bound) per dimension
+  const uint32_t rest[] = {8, static_cast<uint32_t>(-24), 0x0A000001u, 2, 2, 8, 1, 1000, 16, 1};
+  constexpr std::size_t first = sizeof(uintptr_t) / 4;
+  ASSERT_EQ(std::size(words), first + std::size(rest));
+  for (std::size_t k = 0; k < std::size(rest); ++k)
+    EXPECT_EQ(words[first + k], rest[k]) << "word " << first + k;
   show_plot_table();
 }
 

@@ -34,14 +34,14 @@ int wmain(int argc, wchar_t** argv) {
   aview::save_request picture;
   picture.path = path.c_str();
   picture.format = L"png";
-  if (!aview_probe()->save_as(viewer, picture)) return 3;
+  if (!aview_probe()->save_as(viewer, &picture)) return 3;
   std::printf("%ls\n", path.c_str());
   // The same as SVG, to hold beside the PNG.
   const std::wstring svg = dir + L"\\compare-equidistant-chebyshev-10.svg";
   aview::save_request request;
   request.path = svg.c_str();
   request.format = L"svg";
-  if (!aview_probe()->save_as(viewer, request)) return 4;
+  if (!aview_probe()->save_as(viewer, &request)) return 4;
   std::printf("%ls\n", svg.c_str());
   return 0;
 }

@@ -54,7 +54,7 @@ int wmain(int argc, wchar_t** argv) {
   aview::save_request picture;
   picture.path = path.c_str();
   picture.format = L"png";
-  if (!aview_probe()->save_as(viewer, picture)) return 4;
+  if (!aview_probe()->save_as(viewer, &picture)) return 4;
   std::printf("%ls\n", path.c_str());
   return 0;
 }

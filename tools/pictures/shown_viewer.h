@@ -56,7 +56,7 @@ inline HWND shown_plot(HWND viewer) {
 inline aview::plot::plot_legend legend_of(HWND viewer) {
   aview::plot::plot_legend legend;
   RedrawWindow(shown_plot(viewer), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  aview_probe()->plot_legend(viewer, legend);
+  aview_probe()->plot_legend(viewer, &legend);
   return legend;
 }
 

@@ -1,5 +1,6 @@
 // runge-table: the Runge experiment's plot table on standard output.
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -10,9 +11,12 @@ namespace {
 
 constexpr const char* usage =
     "usage: runge-table --type equidistant|chebyshev --degree N [--hex]\n"
+    "       runge-table --max-error\n"
     "  Prints the table x,p of the interpolant of 1/(1+x^2) on [-5, 5] at 1000 points,\n"
     "  with 17 significant digits, or with --hex as the bit patterns of the doubles.\n"
-    "  N is an integer from 1 to 50.\n";
+    "  N is an integer from 1 to 50.\n"
+    "  --max-error prints n,equidistant,chebyshev: for n = 1..50 the largest |p(x) - f(x)|\n"
+    "  over the same 1000 points for each kind of nodes, with 17 significant digits.\n";
 
 int fail(const char* what, std::string_view detail = "") {
   std::fprintf(stderr, "runge-table: %s%.*s (try --help)\n", what, static_cast<int>(detail.size()),
@@ -49,6 +53,36 @@ void print_table(bool hex) {
   }
 }
 
+// The largest |p(t) - f(t)| over the table's columns, f(t) = 1 / (t * t + 1) in the order
+// the samples take; a NaN error would be skipped, but none arises for degrees 1..50.
+double largest_error() {
+  double largest = 0;
+  for (int32_t k = 0; k < 2 * grid_points; k += 2) {
+    const double t = table[k];
+    const double f = 1 / (t * t + 1);
+    const double e = std::fabs(table[k + 1] - f);
+    if (e > largest) largest = e;
+  }
+  return largest;
+}
+
+// Element (1, 1) at the first double: rows 8 bytes apart, columns 16.
+const table_layout layout = {reinterpret_cast<uintptr_t>(table), -24, 8, 16};
+
+bool print_max_errors() {
+  std::printf("n,equidistant,chebyshev\n");
+  for (int32_t n = 1; n <= max_degree; ++n) {
+    double e[2];
+    for (int32_t kind = 0; kind < 2; ++kind) {
+      const int32_t type = kind == 0 ? subdivision_equidistant : subdivision_chebyshev;
+      if (!runge_table(type, n, layout)) return false;
+      e[kind] = largest_error();
+    }
+    std::printf("%d,%.17g,%.17g\n", static_cast<int>(n), e[0], e[1]);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +90,7 @@ int main(int argc, char** argv) {
   int32_t type = 0;
   int32_t degree = 0;
   bool hex = false;
+  bool max_error = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -64,6 +99,8 @@ int main(int argc, char** argv) {
     }
     if (arg == "--hex") {
       hex = true;
+    } else if (arg == "--max-error") {
+      max_error = true;
     } else if (arg == "--type" || arg == "--degree") {
       if (i + 1 >= argc) return fail("missing value for ", arg);
       const std::string_view value = argv[++i];
@@ -82,10 +119,13 @@ int main(int argc, char** argv) {
       return fail("unknown option: ", arg);
     }
   }
+  if (max_error) {
+    if (type != 0 || degree != 0 || hex) return fail("--max-error takes no other option");
+    if (!print_max_errors()) return fail("no table for these arguments");
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (type == 0) return fail("missing --type");
   if (degree == 0) return fail("missing --degree");
-  // Element (1, 1) at the first double: rows 8 bytes apart, columns 16.
-  const table_layout layout = {reinterpret_cast<uintptr_t>(table), -24, 8, 16};
   if (!runge_table(type, degree, layout)) return fail("no table for these arguments");
   print_table(hex);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "aview/core/typed_text.h"
 #include "aview/views/plot/plot_compare.h"
 
 namespace aview::plot {
@@ -89,7 +90,9 @@ void keep_names(const plot_window_state& s, std::map<std::string, std::string>& 
 void take_names(plot_window_state& s, const std::map<std::string, std::string>& options) {
   for (int i = 0; i < axis_names; ++i) {
     const auto found = options.find(name_keys[i]);
-    s.names[i] = found == options.end() ? std::wstring() : wide(found->second);
+    // As a box would have taken it: a file may hold anything.
+    s.names[i] =
+        found == options.end() ? std::wstring() : cut_typed_text(one_line(wide(found->second)));
   }
   changed(s);
 }

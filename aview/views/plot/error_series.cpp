@@ -12,7 +12,7 @@ namespace aview::plot {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr std::size_t block = 4096;  // x and f(x) of a block stay in the first cache level
+constexpr std::size_t block = error_block;
 
 // The x of a series held anew: counted stays counted, values known to rise keep that.
 series_values own_x(const series_values& x) {
@@ -133,6 +133,14 @@ bool same_bits(double a, double b) {
 }
 
 }  // namespace
+
+void errors_at(const plot_series& s, const formula& f, std::size_t from, std::size_t count,
+               double* out) {
+  double xs[block], fx[block];
+  evaluate_block(s.x, f, from, count, xs, fx);
+  for (std::size_t k = 0; k < s.curves.size(); ++k)
+    curve_errors(s.curves[k].y, from, count, xs, fx, out + k * count);
+}
 
 plot_series error_series(const plot_series& s, const formula& f,
                          std::vector<largest_error>& largest) {

@@ -32,6 +32,12 @@ struct largest_error {
 // `largest` gets one entry per curve.
 plot_series error_series(const plot_series& s, const formula& f,
                          std::vector<largest_error>& largest);
+// Points worked out together: x and f(x) of a block stay in the first cache level.
+inline constexpr std::size_t error_block = 4096;
+// The errors error_series gives at points [from, from + count), count <= error_block, for
+// every curve: out[k * count + i] is curve k's at point from + i.
+void errors_at(const plot_series& s, const formula& f, std::size_t from, std::size_t count,
+               double* out);
 // |e| of each error; x read in place from `errors`, which must outlive it.
 plot_series magnitude_series(const plot_series& errors);
 

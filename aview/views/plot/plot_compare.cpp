@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aview/core/number_format.h"
+#include "aview/core/typed_text.h"
 #include "aview/win32/line_box.h"
 #include "aview/win32/text.h"
 
@@ -168,7 +169,8 @@ std::wstring compare_readout(const plot_window_state& s) {
     if (s.earlier)
       for (const earlier_run& r : s.earlier->runs)
         if (r.id == s.earlier_ids[i] && !r.label.empty()) label = &r.label;
-    text += L"   " + (label ? *label : role(i + 1)) + L": " + value;
+    // As the legend draws it: overrides in eight long labels would cost every cursor move.
+    text += L"   " + (label ? without_direction_controls(*label) : role(i + 1)) + L": " + value;
   }
   return text;
 }
@@ -231,15 +233,14 @@ void open_label_box(plot_window_state& s, const RECT& over) {
 void end_label(plot_window_state& s, bool keep) {
   HWND edit = s.label_edit;
   if (!edit) return;
-  s.label_edit = nullptr;  // before the focus moves: its WM_KILLFOCUS then ends nothing
+  s.label_edit = nullptr;
   if (keep) {
     const std::wstring text = line_box_text(edit);
     std::wstring* label = s.label_name >= 0 ? &s.names[s.label_name] : label_of(s, s.label_run);
     // The facts the line showed, kept as they were, are no label.
     if (label && !(label->empty() && text == s.label_start)) *label = text;
   }
-  if (GetFocus() == edit) SetFocus(s.hwnd);
-  DestroyWindow(edit);
+  close_line_box(edit);
   changed(s);
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "aview/core/run_history.h"
+#include "aview/core/typed_text.h"
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/legend_outside.h"
@@ -402,15 +403,17 @@ plot_layout lay_out_plot(HDC dc, const render_input& in, int width, int height, 
     p.x_labels.push_back(
         {with_minus_signs(t.label), x, static_cast<int>(a.bottom + 6 * s + 4 * s), centred});
   }
-  p.x_title = {in.x_name.empty() ? with_minus_signs(in.series->x_label) : in.x_name,
+  // The names and the title as the legend's labels: their letters give their direction.
+  p.x_title = {in.x_name.empty() ? with_minus_signs(in.series->x_label)
+                                 : without_direction_controls(in.x_name),
                static_cast<int>((a.left + a.right) / 2),
                static_cast<int>(a.bottom + 6 * s + 4 * s + th + 6 * s), centred};
-  p.y_title = {y_title(in),
+  p.y_title = {without_direction_controls(y_title(in)),
                static_cast<int>(10 * s),
                static_cast<int>((a.top + a.bottom) / 2),
                {text_face::vertical, text_anchor::middle, text_line::top, plot_text_rgb}};
   if (in.title)
-    p.title = {in.title,
+    p.title = {without_direction_controls(in.title),
                width / 2,
                static_cast<int>(7 * s),
                {text_face::title, text_anchor::middle, text_line::top, plot_text_rgb}};

@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "aview/core/typed_text.h"
 #include "aview/views/plot/curve_lines.h"
 #include "aview/views/plot/grid.h"
 #include "aview/views/plot/plot_layout.h"
@@ -10,17 +11,6 @@
 
 namespace aview::plot {
 namespace {
-
-// A label without the characters that set a direction for what follows (embeddings,
-// overrides, isolates): its letters give it its direction, and GDI, which measures those
-// characters as nothing but draws some as a space, draws it as wide as it was measured.
-std::wstring without_direction_controls(const std::wstring& s) {
-  std::wstring out = s;
-  std::erase_if(out, [](wchar_t ch) {
-    return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069);
-  });
-  return out;
-}
 
 // The legend's lines and size for the layout, not yet placed.
 legend_box size_legend(HDC dc, const layout& l, const render_input& in, render_cache& c) {

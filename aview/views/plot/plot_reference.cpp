@@ -102,7 +102,10 @@ bool set_error_view(plot_window_state& s, bool on) {
 
 void open_formula_box(plot_window_state& s) {
   if (!formula_allowed(s) || s.hwnd == nullptr) return;
-  if (s.reference.box) end_formula_box(s, false);
+  if (s.reference.box) {  // open already: back to it, with what was typed
+    SetFocus(s.reference.box);
+    return;
+  }
   if (s.label_edit) end_label(s, true);
   const int gap = MulDiv(6, s.dpi, 96);
   const LONG left = s.mapping_valid ? static_cast<LONG>(s.mapping.area.left) + gap : gap;
@@ -114,16 +117,16 @@ void open_formula_box(plot_window_state& s) {
   spec.check = formula_problem;
   spec.keep_on_leave = false;  // a click elsewhere changes nothing
   spec.end_message = msg_end_formula;
+  spec.limit = formula_max_bytes;
   s.reference.box = open_line_box(s.hwnd, spec);
 }
 
 void end_formula_box(plot_window_state& s, bool keep) {
   HWND box = s.reference.box;
   if (!box) return;
-  s.reference.box = nullptr;  // before the focus moves: its WM_KILLFOCUS then ends nothing
+  s.reference.box = nullptr;
   const std::wstring text = line_box_text(box);
-  if (GetFocus() == box) SetFocus(s.hwnd);
-  DestroyWindow(box);
+  close_line_box(box);
   if (keep && formula_problem(text).empty()) {
     const std::string bytes = utf8_of(text);
     set_formula(s, bytes);
@@ -203,9 +206,18 @@ std::wstring error_status_prefix(const plot_window_state& s) {
   return largest_error_status(current_largest(s));
 }
 
-std::string error_csv(const plot_window_state& s) {
-  if (!s.reference.f || s.data == nullptr || !formula_allowed(s)) return {};
-  return error_csv_text(*s.data, *s.reference.f);
+file_writer error_csv_writer(const plot_window_state& s) {
+  if (!s.reference.f || s.data == nullptr || !formula_allowed(s) || s.data->values.empty())
+    return {};
+  return [data = s.data, f = *s.reference.f](file_sink& sink, write_progress& progress) {
+    progress.set_total(static_cast<std::size_t>(data->columns));
+    return write_error_csv(
+        *data, f,
+        [&](std::string_view block) {
+          return !progress.cancelled() && sink.write(block.data(), block.size());
+        },
+        std::size_t{1} << 20, &progress.done());
+  };
 }
 
 }  // namespace aview::plot

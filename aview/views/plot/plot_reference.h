@@ -12,6 +12,7 @@
 #include "aview/core/formula.h"
 #include "aview/views/plot/error_series.h"
 #include "aview/views/plot/reference_curve.h"
+#include "aview/win32/io.h"
 
 namespace aview::plot {
 
@@ -65,7 +66,8 @@ largest_error current_largest(const plot_window_state& s);
 // Before the hover readout in the error view: "max |error| 1.91563 at x = -4.6997"; empty
 // elsewhere.
 std::wstring error_status_prefix(const plot_window_state& s);
-// The error view's table as CSV (error_csv.h); empty without a formula or data.
-std::string error_csv(const plot_window_state& s);
+// The writer of the error view's table as CSV (error_csv.h), with the formula as it is now;
+// empty without a formula or data.
+file_writer error_csv_writer(const plot_window_state& s);
 
 }  // namespace aview::plot

@@ -165,29 +165,29 @@ class plot_view final : public view {
       formats.push_back({L"CSV table with the error", L"csv", error_csv, save_folder::documents});
     return formats;
   }
-  write_outcome save(const std::wstring& path, int format) const override {
+  save_work save(int format) const override {
     const SIZE size = client_size();
     switch (format) {
       case png_at_window_size:
       case png_2x:
       case png_3x: {
         const int scale = format == png_2x ? 2 : format == png_3x ? 3 : 1;
-        const std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy, scale);
-        if (png.empty()) return {false, L"The picture could not be drawn."};
-        return write_file(path, png.data(), png.size());
+        std::vector<uint8_t> png = plot::plot_window_png(window_, size.cx, size.cy, scale);
+        if (png.empty()) return {{}, L"The picture could not be drawn."};
+        return {bytes_writer(std::move(png)), {}};
       }
       case svg_drawing: {
         const std::string svg = plot::plot_window_svg(window_, size.cx, size.cy);
-        if (svg.empty()) return {false, L"The drawing could not be made."};
-        return write_file(path, svg.data(), svg.size());
+        if (svg.empty()) return {{}, L"The drawing could not be made."};
+        return {bytes_writer(std::vector<uint8_t>(svg.begin(), svg.end())), {}};
       }
       case error_csv: {
-        const std::string csv = plot::error_csv(plot_);
-        if (csv.empty()) return {false, L"There is no error to save."};
-        return write_file(path, csv.data(), csv.size());
+        file_writer writer = plot::error_csv_writer(plot_);
+        if (!writer) return {{}, L"There is no error to save."};
+        return {std::move(writer), {}};
       }
       default:
-        return {false, L"The plot cannot be saved in that format."};
+        return {{}, L"The plot cannot be saved in that format."};
     }
   }
 

@@ -272,11 +272,11 @@ LRESULT CALLBACK plot_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
       }
       run_command(*s, cmd_fit);
       return 0;
-    case msg_end_label:
-      end_label(*s, w != 0);
+    case msg_end_label:  // from the box open now, not one closed since it posted
+      if (reinterpret_cast<HWND>(l) == s->label_edit) end_label(*s, w != 0);
       return 0;
     case msg_end_formula:
-      end_formula_box(*s, w != 0);
+      if (reinterpret_cast<HWND>(l) == s->reference.box) end_formula_box(*s, w != 0);
       return 0;
     case WM_MOUSEWHEEL:
       on_wheel(*s, point_of(l), GET_WHEEL_DELTA_WPARAM(w), GET_KEYSTATE_WPARAM(w));

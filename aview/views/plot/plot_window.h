@@ -86,7 +86,7 @@ struct plot_status_notify {
   int64_t row = 0;           // row of the curve's y value, with the lower bound
   double x = 0;
   double y = 0;
-  wchar_t text[512] = {};
+  std::wstring text;  // whole, however long: sent, never posted
 };
 
 // Renders what the window currently shows (same view, scale, markers, highlighted point)

@@ -109,7 +109,7 @@ void notify_status(plot_window_state& s) {
          {L"Wheel: zoom", L"Drag: zoom to rectangle", L"Right drag: pan", L"Double-click: fit"})
       add_droppable(text, hint);
   }
-  wcsncpy(n.text, text.c_str(), std::size(n.text) - 1);
+  n.text = std::move(text);
   const bool values_cut =
       SendMessageW(parent, WM_NOTIFY, n.header.idFrom, reinterpret_cast<LPARAM>(&n)) != 0;
   update_readout_tip(s, nearest, runs, values_cut);

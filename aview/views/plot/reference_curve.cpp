@@ -7,12 +7,21 @@
 namespace aview::plot {
 namespace {
 
-// A formula's text is ASCII (the reader refuses anything else); other bytes are widened as
-// they are, so that nothing is lost from a text that did not come through it.
+// A formula's text is ASCII and the minus sign U+2212 (the reader refuses anything else);
+// a tab is drawn as the blank it reads as, other bytes are widened as they are, so that
+// nothing is lost from a text that did not come through it.
 std::wstring widened(std::string_view text) {
+  constexpr std::string_view minus_sign = "\xe2\x88\x92";
   std::wstring w;
   w.reserve(text.size());
-  for (const char c : text) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, minus_sign.size()) == minus_sign) {
+      w += L'\x2212';
+      i += minus_sign.size() - 1;
+    } else {
+      w += text[i] == '\t' ? L' ' : static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+    }
+  }
   return w;
 }
 

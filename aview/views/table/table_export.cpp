@@ -28,13 +28,18 @@ write_outcome copy_table(HWND owner, const array_snapshot& data, int digits, boo
   return {true, {}};
 }
 
-write_outcome save_table_csv(const std::wstring& path, const array_snapshot& data,
-                             bool transposed) {
-  return write_file_replacing(path, [&](file_sink& sink) {
+file_writer table_csv_writer(const array_snapshot& data, bool transposed) {
+  return [&data, transposed](file_sink& sink, write_progress& progress) {
+    // A line per row, or per column, and the header's.
+    progress.set_total(static_cast<std::size_t>(transposed ? data.columns : data.rows) + 1);
+    std::size_t lines = 0;
     return write_table_text(data, ',', full_digits, transposed, [&](std::string_view block) {
-      return sink.write(block.data(), block.size());
+      if (progress.cancelled() || !sink.write(block.data(), block.size())) return false;
+      lines += static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n'));
+      progress.done().store(lines, std::memory_order_relaxed);
+      return true;
     });
-  });
+  };
 }
 
 }  // namespace aview

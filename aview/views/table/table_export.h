@@ -19,6 +19,7 @@ inline constexpr std::size_t max_copied_text_bytes = std::size_t{32} << 20;
 // Copies the whole table or nothing: a larger table gives the reason and puts nothing on
 // the clipboard.
 write_outcome copy_table(HWND owner, const array_snapshot& data, int digits, bool transposed);
-write_outcome save_table_csv(const std::wstring& path, const array_snapshot& data, bool transposed);
+// The CSV file's writer, a block at a time; `data` must stay as it is until it ends.
+file_writer table_csv_writer(const array_snapshot& data, bool transposed);
 
 }  // namespace aview

@@ -66,9 +66,9 @@ class table_view final : public view {
   std::vector<save_format> save_formats() const override {
     return {{L"CSV table", L"csv", 0, save_folder::documents}};
   }
-  write_outcome save(const std::wstring& path, int) const override {
-    if (data_ == nullptr) return {false, L"There is no table to save."};
-    return save_table_csv(path, *data_, table_transposed(window_));
+  save_work save(int) const override {
+    if (data_ == nullptr) return {{}, L"There is no table to save."};
+    return {table_csv_writer(*data_, table_transposed(window_)), {}};
   }
   void keep_options(std::map<std::string, std::string>& options) const override {
     options["digits"] = std::to_string(digits());

@@ -53,6 +53,10 @@ class model {
   }
   bool take(char c) {
     blanks();
+    if (c == '-' && t_.substr(i_, 3) == "\xe2\x88\x92") {  // the minus sign U+2212
+      i_ += 3;
+      return true;
+    }
     if (i_ == t_.size() || t_[i_] != c) return false;
     ++i_;
     return true;
@@ -155,7 +159,7 @@ class model {
 
   std::string_view t_;
   std::size_t i_ = 0;
-  int depth_ = 0;
+  int depth_ = -1;  // the formula's own level is 0
 };
 
 double function(const std::string& name, double a) {

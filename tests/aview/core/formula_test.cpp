@@ -84,6 +84,13 @@ TEST(Formula, ValidTextsGiveTheirValues) {
       {"x--x", [](double x) { return x + x; }},
       {"x*-2", [](double x) { return x * -2; }},
       {"x^-1", [](double x) { return std::pow(x, -1.0); }},
+      // The minus sign the legend prints, as a difference and as a sign.
+      {"1/(1\xe2\x88\x92x^2)", [](double x) { return 1 / (1 - x * x); }},
+      {"\xe2\x88\x92x^2", [](double x) { return -(x * x); }},
+      {"x\xe2\x88\x92\xe2\x88\x92x", [](double x) { return x + x; }},
+      {"2*pi\xe2\x88\x92"
+       "1",
+       [pi](double) { return 2 * pi - 1; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -167,10 +174,16 @@ TEST(Formula, InvalidTextsSayWhatAndWhere) {
       {"x#2", "unexpected '#' at 2"},
       {"0,5*x", "unexpected ',' at 2"},
       {"x=1", "unexpected '=' at 2"},
-      // Positions count characters, not bytes: the minus sign U+2212 is three bytes.
-      {"x\xe2\x88\x92"
+      // Positions count characters, not bytes: U+2217 and the minus sign U+2212 are three.
+      {"x\xe2\x88\x97"
        "1",
-       "unexpected '\xe2\x88\x92' at 2"},
+       "unexpected '\xe2\x88\x97' at 2"},
+      {"x\xe2\x88\x92"
+       "1+y",
+       "unknown name 'y' at 5"},
+      {"x\xe2\x88\x92", "missing value at 3"},
+      {"(\xe2\x88\x92)", "missing value at 3"},
+      {"x\xe2\x88", "unexpected character at 2"},
       {"\xc3\xa9+x*y", "unexpected '\xc3\xa9' at 1"},
       {"(\xc2\xb2+x)*y^", "unexpected '\xc2\xb2' at 2"},
       {"x*\x01", "unexpected character at 3"},
@@ -192,11 +205,12 @@ std::string nested(int levels, const std::string& inner) {
 }
 
 TEST(Formula, LengthAndNestingHaveLimits) {
-  const int deepest = aview::formula_max_depth - 1;  // the formula itself is the first level
+  const int deepest = aview::formula_max_depth;  // levels inside the formula's own
   EXPECT_EQ(read(nested(deepest, "x"))(3), 3);
   EXPECT_EQ(parse_formula(nested(deepest + 1, "x")).error.message(),
             "too deeply nested at " + std::to_string(deepest + 2));
-  EXPECT_EQ(read(std::string(static_cast<std::size_t>(deepest), '-') + "x")(3), -3);
+  EXPECT_EQ(read(std::string(static_cast<std::size_t>(deepest), '-') + "x")(3),
+            deepest % 2 == 0 ? 3 : -3);
   EXPECT_EQ(
       parse_formula(std::string(static_cast<std::size_t>(deepest + 1), '-') + "x").error.message(),
       "too deeply nested at " + std::to_string(deepest + 2));
@@ -213,7 +227,7 @@ TEST(Formula, LengthAndNestingHaveLimits) {
   // The most values a stack can hold: each level waits with a sum and a product.
   std::string deep = "x";
   std::function<double(double)> model = [](double x) { return x; };
-  for (int level = 1; level < aview::formula_max_depth; ++level) {
+  for (int level = 1; level <= aview::formula_max_depth; ++level) {
     deep = "x+x*(" + deep + ")";
     model = [model](double x) { return x + x * model(x); };
   }

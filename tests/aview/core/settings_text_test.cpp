@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "aview/core/formula.h"
+#include "aview/core/typed_text.h"
+
 namespace {
 
 using aview::format_settings;
@@ -229,15 +232,21 @@ TEST(SettingsText, BadTextFieldsAreSkipped) {
   EXPECT_EQ(parse_settings(with_header(many + "\n"))[0].settings.options.size(), aview::max_texts);
 }
 
-TEST(SettingsText, TextsThatWouldMakeTheLineTooLongAreLeftOut) {
-  // Each text written takes three bytes per blank: two of them fill most of a line.
-  const std::string blanks(1000, ' ');
-  const std::map<std::string, std::string> options{
-      {"a", blanks}, {"b", blanks}, {"c", "short"}, {"d", blanks}, {"digits", "17"}};
+// A line has room for every field at its largest, each byte of every text as %xx: no text
+// the viewer keeps is left out, and no line grows past what a reader takes.
+TEST(SettingsText, ALineAtItsFullestKeepsEveryTextWhole) {
+  const std::string blanks(aview::max_text_bytes, ' ');
+  std::map<std::string, std::string> options;
+  for (std::size_t i = 0; i < aview::max_texts; ++i)
+    options[std::string(aview::max_option_bytes - 1, 't') + std::to_string(i)] = blanks;
+  for (std::size_t i = 0; i < aview::max_options; ++i)
+    options[std::string(aview::max_option_bytes - 2, 'o') + std::to_string(10 + i)] =
+        std::string(aview::max_option_bytes, '9');
+  const std::string name(view_memory::name_bytes, '\xff');
   view_memory before;
-  before.remember_view("a", "table");
-  before.remember_place("a", window_place{1, 2, 300, 400, false});
-  before.remember_options("a", options);
+  before.remember_view(name, std::string(32, 'v'));
+  before.remember_place(name, window_place{-1000000, -1000000, 1000000, 1000000, true});
+  before.remember_options(name, options);
   const std::string text = format_settings(before.entries());
   for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
     end = text.find('\n', start);
@@ -245,11 +254,9 @@ TEST(SettingsText, TextsThatWouldMakeTheLineTooLongAreLeftOut) {
   }
   const auto back = parse_settings(text);
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0].settings.view, "table");
+  EXPECT_EQ(back[0].name, name);
   EXPECT_TRUE(back[0].settings.place.has_value());
-  // Whole texts in the order of their keys while they fit, then those that still fit.
-  const std::map<std::string, std::string> want{{"a", blanks}, {"c", "short"}, {"digits", "17"}};
-  EXPECT_EQ(back[0].settings.options, want);
+  EXPECT_EQ(back[0].settings.options, options);
 }
 
 TEST(SettingsText, EveryByteOfANameSurvives) {
@@ -260,6 +267,133 @@ TEST(SettingsText, EveryByteOfANameSurvives) {
   const auto entries = parse_settings(format_settings(before.entries()));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, all);
+}
+
+// UTF-8 of code points, and a text of them repeated to `units` UTF-16 code units: the most
+// a box takes.
+std::string utf8(const std::u32string& points) {
+  std::string out;
+  for (const char32_t c : points) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6), out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12), out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18), out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F)), out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string longest(const std::u32string& pattern, std::size_t units = aview::typed_text_units) {
+  std::u32string points;
+  std::size_t used = 0;
+  for (std::size_t i = 0;; ++i) {
+    const char32_t c = pattern[i % pattern.size()];
+    const std::size_t cost = c > 0xFFFF ? 2 : 1;
+    if (used + cost > units) break;
+    points += c, used += cost;
+  }
+  return utf8(points);
+}
+
+// Right-to-left letters inside direction overrides, CJK, emoji beyond the BMP (two units
+// each), Latin with '%' and blanks: each as long as a box takes it.
+const std::string hebrew =
+    longest(U"\u202E\u05E8\u05D5\u05E0\u05D2\u05D4 \u05DE\u05E2\u05DC\u05D4\u202C");
+const std::string cjk = longest(U"\u7BC0\u70B9\u306E\u6570\u5024");
+const std::string emoji = longest(U"\U0001F4C8\U0001F9EE");
+const std::string latin = longest(U"100% of x, ");
+
+// Every text a box takes, in every view that has one, comes back whole: the title and both
+// axis names of Vector and Graph in each script, and the longest formula.
+TEST(SettingsText, TypedTextsOfEveryScriptAtTheirLongestSurvive) {
+  std::string formula(aview::formula_max_bytes, ' ');
+  formula[0] = 'x';
+  for (const std::string* script : {&hebrew, &cjk, &emoji, &latin}) {
+    SCOPED_TRACE(script->substr(0, 12));
+    const std::map<std::string, std::string> options{
+        {"vector.title", *script},   {"vector.label.x", *script}, {"vector.label.y", *script},
+        {"graph.title", *script},    {"graph.label.x", *script},  {"graph.label.y", *script},
+        {"vector.formula", formula}, {"vector.compare", "1"},     {"vector.y", "symlog"},
+    };
+    view_memory before;
+    before.remember_view(std::string(view_memory::name_bytes, '\x80'), "vector");
+    before.remember_options(std::string(view_memory::name_bytes, '\x80'), options);
+    const auto back = parse_settings(format_settings(before.entries()));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].settings.options, options);
+  }
+}
+
+// A file as this viewer wrote it before its lines grew (every byte beyond ASCII as %xx, a
+// tab in a title): read as it was.
+TEST(SettingsText, AFileOfTheFormerLineLimitReads) {
+  const std::string file =
+      "aview settings 1\n"
+      "name=7365636f6e64 view=table o.table.digits=17\n"
+      "name=4c616772616e676520696e746572706f6c6174696f6e view=vector place=100,80,900,680,0 "
+      "o.vector.compare=1 o.vector.error=0 o.vector.markers=0 o.vector.y=linear "
+      "t.graph.title=tab%09here t.vector.formula=1/(1+x^2) "
+      "t.vector.label.x=x%20%e7%af%80%e7%82%b9%20100%25%20done "
+      "t.vector.label.y=p(x)%20%f0%9f%93%88 "
+      "t.vector.title=%e2%80%ab%d7%a8%d7%95%d7%a0%d7%92%d7%94%20%e2%80%94%20%d7%9e%d7%a2%d7%9c%d7%"
+      "94"
+      "%2010%e2%80%ac\n";
+  const auto entries = parse_settings(file);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "second");
+  EXPECT_EQ(entries[0].settings.options,
+            (std::map<std::string, std::string>{{"table.digits", "17"}}));
+  EXPECT_EQ(entries[1].name, "Lagrange interpolation");
+  EXPECT_EQ(entries[1].settings.view, "vector");
+  ASSERT_TRUE(entries[1].settings.place.has_value());
+  EXPECT_EQ(entries[1].settings.place->right, 900);
+  const std::map<std::string, std::string> want{
+      {"vector.compare", "1"},
+      {"vector.error", "0"},
+      {"vector.markers", "0"},
+      {"vector.y", "linear"},
+      {"graph.title", "tab\there"},
+      {"vector.formula", "1/(1+x^2)"},
+      {"vector.label.x", utf8(U"x \u7BC0\u70B9 100% done")},
+      {"vector.label.y", utf8(U"p(x) \U0001F4C8")},
+      {"vector.title",
+       utf8(U"\u202B\u05E8\u05D5\u05E0\u05D2\u05D4 \u2014 \u05DE\u05E2\u05DC\u05D4 10\u202C")},
+  };
+  EXPECT_EQ(entries[1].settings.options, want);
+  // Written again, it reads the same.
+  EXPECT_EQ(parse_settings(format_settings(entries))[1].settings.options, want);
+}
+
+// Names that each carry their longest texts: the text stays within the file a reader takes,
+// the most recently used names whole, the rest left out.
+TEST(SettingsText, ManyNamesWithLongTextsKeepToTheFileSize) {
+  view_memory before;
+  for (std::size_t i = 0; i < view_memory::max_names; ++i) {
+    const std::string name = "array " + std::to_string(i);
+    before.remember_options(name, {{"vector.title", cjk},
+                                   {"vector.label.x", cjk},
+                                   {"vector.label.y", cjk},
+                                   {"graph.title", cjk},
+                                   {"graph.label.x", cjk},
+                                   {"graph.label.y", cjk}});
+  }
+  const std::string text = format_settings(before.entries());
+  EXPECT_LE(text.size(), aview::settings_file_bytes);
+  EXPECT_GT(text.size(), aview::settings_file_bytes - aview::settings_line_bytes);
+  const auto back = parse_settings(text);
+  ASSERT_GT(back.size(), 10u);
+  ASSERT_LT(back.size(), view_memory::max_names);
+  const auto want = before.entries();
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].name, want[i].name);
+    EXPECT_EQ(back[i].settings.options, want[i].settings.options) << back[i].name;
+  }
 }
 
 }  // namespace

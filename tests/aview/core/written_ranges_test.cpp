@@ -191,3 +191,70 @@ TEST(WrittenRanges, TheSnapshotKeepsTheElementsChangedSinceARevision) {
   EXPECT_EQ(b.snapshot.written_since, b.snapshot.revision);
   EXPECT_TRUE(b.snapshot.written.empty());
 }
+
+namespace {
+
+std::size_t bytes_in(const std::vector<byte_range>& ranges) {
+  std::size_t bytes = 0;
+  for (const byte_range& r : ranges) bytes += r.end - r.begin;
+  return bytes;
+}
+
+}  // namespace
+
+// A large write is taken a piece a look: no piece larger than asked, the pieces together are
+// every byte written, and a part written again between the looks does not keep the rest
+// waiting: the pieces go round the block.
+TEST(WrittenRanges, PiecesGoRoundTheBlockAndTogetherAreAllThatWasWritten) {
+  struct written_case {
+    const char* what;
+    std::vector<byte_range> ranges;
+    std::size_t piece;
+  };
+  const written_case cases[] = {
+      {"one run of 40 pages", {{0, 40 * page}}, 3 * page},
+      {"pages apart", {{0, page}, {3 * page, 5 * page}, {9 * page, 10 * page}}, page + 100},
+      {"a piece larger than all", {{page, 2 * page}, {7 * page, 8 * page}}, 100 * page},
+  };
+  for (const written_case& c : cases) {
+    std::vector<byte_range> rest = c.ranges, piece, taken;
+    std::size_t from = 0;
+    int looks = 0;
+    while (!rest.empty() && looks < 1000) {
+      aview::take_piece(rest, from, c.piece, piece);
+      ++looks;
+      ASSERT_FALSE(piece.empty()) << c.what;
+      EXPECT_LE(bytes_in(piece), c.piece) << c.what;
+      for (std::size_t i = 1; i < piece.size(); ++i)
+        EXPECT_LE(piece[i - 1].end, piece[i].begin) << c.what << ": ascending";
+      aview::add_ranges(taken, piece);
+    }
+    EXPECT_EQ(bytes_in(taken), bytes_in(c.ranges)) << c.what;
+    ASSERT_EQ(taken.size(), c.ranges.size()) << c.what;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      EXPECT_EQ(taken[i].begin, c.ranges[i].begin) << c.what;
+      EXPECT_EQ(taken[i].end, c.ranges[i].end) << c.what;
+    }
+    EXPECT_EQ(looks, static_cast<int>((bytes_in(c.ranges) + c.piece - 1) / c.piece)) << c.what;
+  }
+
+  // The first pages are written again before every look: the last ones are still taken.
+  std::vector<byte_range> rest = {{0, 16 * page}}, piece;
+  std::size_t from = 0;
+  bool last_taken = false;
+  for (int look = 0; look < 8 && !last_taken; ++look) {
+    aview::take_piece(rest, from, 4 * page, piece);
+    for (const byte_range& r : piece) last_taken = last_taken || r.end == 16 * page;
+    aview::add_ranges(rest, {{0, 2 * page}});
+  }
+  EXPECT_TRUE(last_taken) << "pages written again and again took every piece";
+  // Nothing left: nothing taken, and the next write starts from its beginning.
+  rest.clear();
+  aview::take_piece(rest, from, page, piece);
+  EXPECT_TRUE(piece.empty());
+  rest = {{2 * page, 3 * page}};
+  from = 10 * page;
+  aview::take_piece(rest, from, page, piece);
+  ASSERT_EQ(piece.size(), 1u);
+  EXPECT_EQ(piece[0].begin, 2 * page);
+}

@@ -156,6 +156,8 @@ TEST(ReferenceCurve, SampledAgainOnlyForANewRangeWidthOrFormula) {
 TEST(ReferenceCurve, LegendAndTitleTexts) {
   EXPECT_EQ(reference_legend_text("1/(1+x^2)"), L"f(x) = 1/(1+x^2)");
   EXPECT_EQ(error_title_text("1/(1+x^2)"), L"error to f(x) = 1/(1+x^2)");
+  // The minus sign as typed, a tab as the blank it reads as.
+  EXPECT_EQ(reference_legend_text("1\xe2\x88\x92x\t/2"), L"f(x) = 1\u2212x /2");
 }
 
 // A 2 x n table (x, y) as the viewer gets it, column by column.
