@@ -24,11 +24,15 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# runge_add_gtest(<target> [LABELS ...]): one ctest entry per test case on Linux (also under
-# qemu-i386, which starts in a fraction of a second), one per program under Wine (discovery
-# there would start Wine once more for every program).
+# A program under Wine takes one of the Wine sessions that tools/test starts, each its own
+# display and prefix (tools/wine-exec); without a resource file ctest ignores this.
+set(RUNGE_WINE_SESSION "wine:1")
+
+# runge_add_gtest(<target> [LABELS ...] [TIMEOUT s] [COST s]): one ctest entry per test case
+# on Linux (also under qemu-i386, which starts in a fraction of a second), one per program
+# under Wine (discovery there would start Wine once more for every program).
 function(runge_add_gtest target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -36,7 +40,12 @@ function(runge_add_gtest target)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     # The viewer keeps no settings across test programs; those that test it choose a file.
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
-      ENVIRONMENT "AVIEW_SETTINGS_FILE=-")
+      ENVIRONMENT "AVIEW_SETTINGS_FILE=-" RESOURCE_GROUPS ${RUNGE_WINE_SESSION})
+    # The longest programs first, so that the others fill the sessions beside them (ctest
+    # goes by the last run's times once it has them).
+    if(ARG_COST)
+      set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+    endif()
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
