@@ -112,23 +112,13 @@ TEST(LargeTable, CsvIsTheWholeTableWrittenInBlocks) {
   EXPECT_LT(grown, std::size_t{32} << 20) << "the peak grew by " << (grown >> 20) << " MB";
 
   // The file, block by block, is the text the table gives.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  std::string read;
   std::size_t total = 0;
-  bool same =
-      aview::write_table_text(snapshot, ',', aview::full_digits, true, [&](std::string_view block) {
-        read.resize(block.size());
-        DWORD got = 0;
-        total += block.size();
-        return ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &got, nullptr) &&
-               got == block.size() && std::string_view(read) == block;
-      });
-  DWORD extra = 0;
-  char byte = 0;
-  same = same && ReadFile(file, &byte, 1, &extra, nullptr) && extra == 0;
-  CloseHandle(file);
+  const bool same = test_support::file_holds(
+      path,
+      [&](const auto& out) {
+        return aview::write_table_text(snapshot, ',', aview::full_digits, true, out);
+      },
+      &total);
   DeleteFileW(path.c_str());
   EXPECT_TRUE(same) << "the file differs from the table's text";
   EXPECT_GT(total, std::size_t{90} << 20);
@@ -166,22 +156,10 @@ TEST(LargeTable, CsvWithTheErrorIsWrittenAsItIsMade) {
   EXPECT_LT(grown, std::size_t{48} << 20) << "the peak grew by " << (grown >> 20) << " MB";
 
   // The file, block by block, is the error view's text of the table.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  std::string read;
   std::size_t total = 0;
-  bool same = aview::plot::write_error_csv(snapshot, *f.value, [&](std::string_view block) {
-    read.resize(block.size());
-    DWORD got = 0;
-    total += block.size();
-    return ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &got, nullptr) &&
-           got == block.size() && std::string_view(read) == block;
-  });
-  DWORD extra = 0;
-  char byte = 0;
-  same = same && ReadFile(file, &byte, 1, &extra, nullptr) && extra == 0;
-  CloseHandle(file);
+  const bool same = test_support::file_holds(
+      path, [&](const auto& out) { return aview::plot::write_error_csv(snapshot, *f.value, out); },
+      &total);
   DeleteFileW(path.c_str());
   EXPECT_TRUE(same) << "the file differs from the error view's table";
   EXPECT_GT(total, std::size_t{150} << 20);

@@ -59,22 +59,9 @@ int temporary_files_beside(const std::wstring& path) {
 
 // The file, block by block, is the CSV text of `table`, a line per column.
 bool file_is_csv_of(const std::wstring& path, const aview::array_snapshot& table) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::string read;
-  bool same =
-      aview::write_table_text(table, ',', aview::full_digits, true, [&](std::string_view block) {
-        read.resize(block.size());
-        DWORD got = 0;
-        return ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &got, nullptr) &&
-               got == block.size() && std::string_view(read) == block;
-      });
-  DWORD extra = 0;
-  char byte = 0;
-  same = same && ReadFile(file, &byte, 1, &extra, nullptr) && extra == 0;
-  CloseHandle(file);
-  return same;
+  return test_support::file_holds(path, [&](const auto& out) {
+    return aview::write_table_text(table, ',', aview::full_digits, true, out);
+  });
 }
 
 HWND shown_view(HWND viewer) {
