@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(aview::is_settings_text(text) || text.find('\0') != std::string::npos);
   for (const aview::named_settings& entry : entries) {
     check(!entry.name.empty() && entry.name.size() <= aview::view_memory::name_bytes);
-    check(entry.settings.options.size() <= aview::max_options);
+    // Words and typed texts share the options: each kind has its own bound.
+    check(entry.settings.options.size() <= aview::max_options + aview::max_texts);
     if (const auto& place = entry.settings.place)
       check(place->right > place->left && place->bottom > place->top);
   }
