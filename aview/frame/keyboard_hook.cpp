@@ -18,21 +18,6 @@ bool is_key_message(UINT message) {
          message == WM_SYSKEYUP;
 }
 
-// The viewer window a message goes to (or into), if any. Keys typed into an edit box of a
-// view (a label) are the box's own.
-frame_state* viewer_of(HWND window) {
-  if (window == nullptr) return nullptr;
-  wchar_t target[8] = {};
-  if (GetClassNameW(window, target, std::size(target)) > 0 && lstrcmpiW(target, L"Edit") == 0)
-    return nullptr;
-  HWND root = GetAncestor(window, GA_ROOT);
-  wchar_t name[std::size(frame_class_name) + 1] = {};
-  if (root == nullptr || GetClassNameW(root, name, std::size(name)) == 0 ||
-      lstrcmpW(name, frame_class_name) != 0)
-    return nullptr;
-  return frame_of(root);
-}
-
 // The viewer window a message goes to or into, edit boxes included.
 frame_state* viewer_around(HWND window) {
   HWND root = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
@@ -41,6 +26,16 @@ frame_state* viewer_around(HWND window) {
       lstrcmpW(name, frame_class_name) != 0)
     return nullptr;
   return frame_of(root);
+}
+
+// The viewer window a message goes to (or into), if any. Keys typed into an edit box of a
+// view (a label) are the box's own.
+frame_state* viewer_of(HWND window) {
+  if (window == nullptr) return nullptr;
+  wchar_t target[8] = {};
+  if (GetClassNameW(window, target, std::size(target)) > 0 && lstrcmpiW(target, L"Edit") == 0)
+    return nullptr;
+  return viewer_around(window);
 }
 
 // Esc while a save is under way cancels the save, before the view or a box of it sees the key.

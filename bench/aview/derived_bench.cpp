@@ -23,9 +23,12 @@
 #include "aview/aview.h"
 #include "aview/core/commands.h"
 #include "aview/frame/messages.h"
+#include "bench/aview/shown_view.h"
 #include "bench/clock.h"
 
 namespace {
+
+using bench::largest_visible_child;
 
 struct loop_figures {
   double longest = 0;  // ms
@@ -58,19 +61,6 @@ bool pump_until(loop_figures& f, double ms, Done done) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
   return done();
-}
-
-HWND largest_visible_child(HWND parent) {
-  HWND best = nullptr;
-  LONG area = 0;
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r{};
-    GetClientRect(child, &r);
-    if (IsWindowVisible(child) && r.right * r.bottom > area)
-      best = child, area = r.right * r.bottom;
-  }
-  return best;
 }
 
 std::wstring status_of(HWND frame) {

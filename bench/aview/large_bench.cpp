@@ -40,9 +40,12 @@
 #include "aview/frame/frame_window.h"
 #include "aview/frame/messages.h"
 #include "aview/probe.h"
+#include "bench/aview/shown_view.h"
 #include "bench/clock.h"
 
 namespace {
+
+using bench::largest_visible_child;
 
 // Each round timed; the best is what the body costs, the median what it costs as a rule.
 std::vector<double> times_of(int rounds, const std::function<void()>& body) {
@@ -66,19 +69,6 @@ void pump() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-}
-
-HWND largest_visible_child(HWND parent) {
-  HWND best = nullptr;
-  LONG area = 0;
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r{};
-    GetClientRect(child, &r);
-    if (IsWindowVisible(child) && r.right * r.bottom > area)
-      best = child, area = r.right * r.bottom;
-  }
-  return best;
 }
 
 void command(HWND frame, unsigned id) {
